@@ -161,10 +161,3 @@ TEST(CorePagesPlayTest, AnAddressThePageCannotPlayIsReportedOnThePage) {
 
 }  // namespace
 }  // namespace demo
-
-int main(int argc, char** argv) {
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
