@@ -31,6 +31,8 @@ bool IsNewerAnnouncement(std::string_view announcedVersion) {
 
 bool IsInstallableFileName(std::string_view fileName) {
   if (fileName.empty() || fileName == "." || fileName == "..") return false;
+  // The cleanup script would be written over the new program and delete it.
+  if (fileName == kCleanupScriptName) return false;
   for (const char c : fileName) {
     // A zero byte would cut the name short where the system takes it.
     if (c == '/' || c == '\0') return false;

@@ -17,6 +17,8 @@ namespace {
 
 constexpr long kHttpOk = 200;
 constexpr long kMaxRedirects = 10;
+// The socket is read in larger pieces than the file is written in, as the curl tool reads it.
+constexpr std::size_t kReceiveBufferBytes = 10 * kDownloadChunkBytes;
 // How long one wait for network activity may last before the cancel flag is looked at again.
 constexpr int kCancelPollMs = 50;
 
@@ -188,7 +190,7 @@ void SetOptions(CURL* h, const std::string& target, curl_slist* headers, Transfe
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, kAcceptedEncodings);
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
-  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, static_cast<long>(kDownloadChunkBytes));
+  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, static_cast<long>(kReceiveBufferBytes));
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);

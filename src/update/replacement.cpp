@@ -9,6 +9,7 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "update/update_texts.h"
 
 extern char** environ;
 
@@ -16,7 +17,6 @@ namespace update {
 namespace {
 
 constexpr char kTemporaryFileName[] = "gx.tmp";
-constexpr char kCleanupScriptName[] = " .sh";
 constexpr char kShell[] = "/bin/sh";
 // The copy that crosses file systems waits here, beside its target, until it is whole.
 constexpr char kStagingSuffix[] = ".part";
@@ -81,7 +81,7 @@ std::filesystem::path NewProgramFile(const UpdatePaths& paths, std::string_view 
 }
 
 std::filesystem::path CleanupScriptFile(const UpdatePaths& paths) {
-  return paths.programFile.parent_path() / kCleanupScriptName;
+  return paths.programFile.parent_path() / std::string(kCleanupScriptName);
 }
 
 bool ProgramDirectoryWritable(const UpdatePaths& paths) {

@@ -26,6 +26,9 @@ inline constexpr std::string_view kEntityTail = "amp;";
 inline constexpr std::string_view kDlinkLeft = "dlink\\\":\\\"";
 inline constexpr std::string_view kDlinkRight = "\\\"";
 
+// The cleanup script beside the program: a file named by one blank and ".sh".
+inline constexpr std::string_view kCleanupScriptName = " .sh";
+
 inline constexpr std::string_view kNoHistory = "<--暂无更新历史记录-->";
 
 // What the update window shows.
@@ -42,10 +45,6 @@ inline constexpr std::string_view kInternetError = "Internet连接错误!";
 inline constexpr std::string_view kCannotOpenUrl = "不能打开该URL!";
 inline constexpr std::string_view kCannotOpenLocalFile = "不能打开本地的文件!";
 inline constexpr std::string_view kReadError = "读文件出错!";
-
-// The question when the update window is closed.
-inline constexpr std::string_view kGiveUpQuestion = "退出后将无法更新完成，是否退出？";
-inline constexpr std::string_view kGiveUpCaption = "询问";
 
 // When the program's directory cannot be written, the user is sent to the download page.
 inline constexpr std::string_view kManualUpdateStart = "发现新版本";

@@ -46,7 +46,7 @@ void UpdateWorker::Run() {
   const DownloadError error = DownloadToFile(
       order_.downloadAddress, paths_.temporaryFile,
       [this](std::int64_t total, std::int64_t received, std::int64_t elapsedMs) {
-        events_.ShowProgress(DownloadProgressTexts(total, received, elapsedMs));
+        events_.ShowProgress(total, received, elapsedMs);
       },
       cancel_, settings_.limits);
   if (cancel_) return;

@@ -27,8 +27,9 @@ struct UpdateOrder {
 class UpdateEvents {
  public:
   virtual ~UpdateEvents() = default;
-  // Once per piece of the download written.
-  virtual void ShowProgress(const ProgressTexts& texts) = 0;
+  // Once per piece of the download written, with the numbers of `DownloadProgressTexts`. The
+  // texts are made where they are shown: a window draws far less often than pieces arrive.
+  virtual void ShowProgress(std::int64_t total, std::int64_t received, std::int64_t elapsedMs) = 0;
   // The download is whole; the countdown starts.
   virtual void DownloadFinished() = 0;
   virtual void ShowCountdown(const text::Text& text) = 0;

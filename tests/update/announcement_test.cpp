@@ -83,10 +83,13 @@ TEST(IsNewerAnnouncementTest, AnyOtherTextIsNewer) {
 
 TEST(IsInstallableFileNameTest, OnlyPlainNamesInTheProgramsDirectory) {
   const std::map<std::string, bool> cases = {
-      {"qinghe", true},     {"qinghe1.5", true}, {"青禾 1.5", true},
-      {".hidden", true},    {"", false},         {".", false},
-      {"..", false},        {"a/b", false},      {"/usr/bin/x", false},
-      {"../qinghe", false}, {"x/", false},       {std::string("a\0b", 3), false},
+      {"qinghe", true},      {"qinghe1.5", true},
+      {"青禾 1.5", true},    {".hidden", true},
+      {"", false},           {".", false},
+      {"..", false},         {"a/b", false},
+      {"/usr/bin/x", false}, {"../qinghe", false},
+      {"x/", false},         {" .sh", false},
+      {".sh", true},         {std::string("a\0b", 3), false},
   };
   for (const auto& [name, installable] : cases) {
     EXPECT_EQ(IsInstallableFileName(name), installable) << "\"" << name << "\"";

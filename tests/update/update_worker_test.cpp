@@ -59,9 +59,9 @@ pid_t EndedProcess() {
 
 class RecordedEvents : public UpdateEvents {
  public:
-  void ShowProgress(const ProgressTexts& texts) override {
+  void ShowProgress(std::int64_t total, std::int64_t received, std::int64_t elapsedMs) override {
     std::lock_guard lock(mutex);
-    lastProgress = texts;
+    lastProgress = DownloadProgressTexts(total, received, elapsedMs);
     ++progressCount;
   }
   void DownloadFinished() override { Add("finished"); }
