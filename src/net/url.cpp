@@ -32,6 +32,18 @@ int LeadingNumber(std::string_view s) {
   return static_cast<int>(value);
 }
 
+// Where `UrlHost` took the host from: right after the scheme marker it used, or position 1
+// when it had to put "http://" in front. Searching for the host from the start instead finds
+// short hosts such as "h" or "t" inside the scheme itself.
+int HostStart(std::string_view url) {
+  if (LowerAscii(url.substr(0, kHttpsMarker.size())) == kHttpsMarker) {
+    return static_cast<int>(kHttpsMarker.size()) + 1;
+  }
+  const int marker = text::Find(url, kHttpMarker, 1, true);
+  if (marker == text::kNotFound) return 1;
+  return marker + static_cast<int>(kHttpMarker.size());
+}
+
 }  // namespace
 
 text::Text HeaderValue(std::string_view line) {
@@ -65,7 +77,10 @@ int UrlPort(std::string_view url) {
 
 text::Text UrlPath(std::string_view url) {
   const text::Text host = UrlHost(url, false);
-  const int hostAt = text::Find(url, host, 1, true);
+  const int start = HostStart(url);
+  // An empty needle is "found" at position 1 whatever the start, so an empty host stays where
+  // it was taken from.
+  const int hostAt = host.empty() ? start : text::Find(url, host, start, true);
   const int slash = text::Find(url, "/", hostAt, true);
   if (slash <= 0) return "/";
   return text::Text(url.substr(static_cast<std::size_t>(slash - 1)));

@@ -31,6 +31,24 @@ TEST(Url, HostPortAndPath) {
       // The path starts at the first "/" after the host, even when the host text repeats.
       {"http://A.com/a.com/B", "a.com", "a.com", 80, "/a.com/B"},
       {"http://h.cn/搜索?k=电影", "h.cn", "h.cn", 80, "/搜索?k=电影"},
+      // Hosts that also occur inside the scheme: the host is looked for after the marker.
+      {"http://h/p", "h", "h", 80, "/p"},
+      {"http://t/x/y", "t", "t", 80, "/x/y"},
+      {"http://p:81/p?q", "p", "p:81", 81, "/p?q"},
+      {"https://s/s", "s", "s", 443, "/s"},
+      {"https://http/a", "http", "http", 443, "/a"},
+      {"http://http/b", "http", "http", 80, "/b"},
+      {"HTTP://H/P", "h", "h", 80, "/P"},
+      {"HTTPS://S:8/Q", "s", "s:8", 8, "/Q"},
+      {"http://h", "h", "h", 80, "/"},
+      // The marker found later in the text: the host follows that "http://".
+      {"see http://t/x", "t", "t", 80, "/x"},
+      // No scheme: the host is looked for from the first byte.
+      {"p/q", "p", "p", 80, "/q"},
+      // Empty hosts: the path starts at the first "/" after the marker.
+      {"http:///p", "", "", 80, "/p"},
+      {"https:///p", "", "", 443, "/p"},
+      {"http://", "", "", 80, "/"},
   };
   for (const UrlCase& c : cases) {
     SCOPED_TRACE(c.url);
