@@ -1,8 +1,9 @@
 // A region collection over 200 listing pages of the demo site's large catalogue, with the
 // real page fetch and the pending-event processing after every entry, against a plain fetch
-// of the same 200 pages. The collection loop is the one the catalogue window runs: fetch the
-// page (keeping it as the last page), cut its entries, and for each entry read the region
-// box, put a kept row on top of the list and let the window process its events.
+// of the same 200 pages. The collection is the catalogue window's own handler over a view whose
+// event processing is the application's: for each page it fetches and cuts the entries, and
+// for each entry reads the region box, puts a kept row on top of the list and lets the
+// application process its events.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -10,16 +11,18 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_state.h"
-#include "catalogue/catalogue_texts.h"
+#include "catalogue/catalogue_handlers.h"
+#include "catalogue/catalogue_view.h"
 #include "catalogue/categories.h"
-#include "catalogue/listing_scraper.h"
 #include "catalogue/title_rows.h"
 #include "demo/demo_site.h"
 #include "net/page_fetch.h"
+#include "platform/dialogs.h"
+#include "platform/waits.h"
 #include "qt_events.h"
 
 namespace {
@@ -45,25 +48,96 @@ std::size_t FetchAllPages(net::PageFetch& fetch, const std::string& base) {
   return bytes;
 }
 
-// The rows the collection keeps, newest on top.
+// The catalogue window's controls as the collection uses them. A list control puts a row on
+// top without moving the others, hence the deque.
+class BenchView final : public catalogue::CatalogueView {
+ public:
+  explicit BenchView(std::string regionBox) : regionBox_(std::move(regionBox)) {}
+
+  int CurrentTab() override { return kFilmTab; }
+  int TitleRowCount() override { return static_cast<int>(titles_.size()); }
+  void ClearTitleRows() override { titles_.clear(); }
+  void InsertTitleRow(int position, const catalogue::TitleRow& row) override {
+    titles_.insert(titles_.begin() + position, row);
+  }
+  std::optional<catalogue::TitleRow> SelectedTitleRow() override { return std::nullopt; }
+  std::vector<text::Text> ResourceRows() override { return {}; }
+  void SetResourceRows(const std::vector<text::Text>&) override {}
+  void InsertResourceRow(int, std::string_view) override {}
+  void DeleteResourceRow(int) override {}
+  std::optional<int> SelectedResourceRow() override { return std::nullopt; }
+  text::Text RegionBoxText() override { return regionBox_; }
+  void SetRegionBoxText(std::string_view text) override { regionBox_ = text; }
+  void SetRegionBoxEnabled(bool) override {}
+  bool RegionSwitchChecked() override { return true; }
+  void SetRegionSwitchChecked(bool) override {}
+  bool DoubleResourcesChecked() override { return false; }
+  void SetDoubleResourcesChecked(bool) override {}
+  text::Text SearchBoxText() override { return {}; }
+  void SetIntroductionText(std::string_view) override {}
+  void SetPosterBytes(const std::string&) override {}
+  void ProcessPendingEvents() override { bench::ProcessPendingEvents(); }
+
+  std::size_t Rows() const { return titles_.size(); }
+
+ private:
+  std::string regionBox_;
+  std::deque<catalogue::TitleRow> titles_;
+};
+
+class NoHost final : public catalogue::CatalogueHost {
+ public:
+  bool IsLoggedIn() override { return false; }
+  void PlayLink(const text::Text&) override {}
+  void AddSavedEntry(const text::Text&, const text::Text&) override {}
+  void ShowSavedListWindow() override {}
+  void SetVisualStyleMode(int) override {}
+  void RestoreMainLayout() override {}
+};
+
+// The collection's closing "已获取此地区所有" is answered at once.
+class SilentDialogs final : public platform::Dialogs {
+ public:
+  platform::Answer ShowMessage(std::string_view, int, std::string_view) override {
+    return platform::Answer::kOk;
+  }
+  std::optional<text::Text> AskText(std::string_view, std::string_view) override {
+    return std::nullopt;
+  }
+};
+
+class NoWaits final : public platform::Waits {
+ public:
+  void WaitProcessingEvents(int) override {}
+};
+
+// The catalogue is hundreds of pages long; the pages after the measured ones come back empty,
+// as past a category's last page, which ends the collection.
+class FirstPagesFetch final : public net::PageFetch {
+ public:
+  explicit FirstPagesFetch(net::PageFetch& fetch) : fetch_(fetch) {}
+  std::string Fetch(std::string_view url) override {
+    if (fetched_ >= kPages) return {};
+    ++fetched_;
+    return fetch_.Fetch(url);
+  }
+
+ private:
+  net::PageFetch& fetch_;
+  int fetched_ = 0;
+};
+
+// The window's own region collection handler over the first 200 pages; the rows it kept.
 std::size_t CollectRegion(net::PageFetch& fetch, const std::string& base,
                           const std::string& regionBox) {
-  catalogue::CatalogueState catalogueState;
-  // A list control puts a row on top without moving the others.
-  std::deque<catalogue::TitleRow> list;
-  for (int page = 1; page <= kPages; ++page) {
-    if (static_cast<int>(list.size()) >= catalogue::kRegionCollectionRowLimit) break;
-    const std::vector<catalogue::ListingEntry> entries = catalogue::ScrapeListing(
-        catalogue::FetchPage(catalogueState, fetch, catalogue::CategoryUrl(base, kFilmTab, page)));
-    if (entries.empty()) break;
-    for (const catalogue::ListingEntry& entry : entries) {
-      if (auto row = catalogue::RegionRow(entry, regionBox, static_cast<int>(list.size()))) {
-        list.push_front(std::move(*row));
-      }
-      bench::ProcessPendingEvents();
-    }
-  }
-  return list.size();
+  BenchView view(regionBox);
+  NoHost host;
+  SilentDialogs dialogs;
+  NoWaits waits;
+  FirstPagesFetch firstPages(fetch);
+  catalogue::CatalogueHandlers handlers(view, host, firstPages, dialogs, waits, {base, {}});
+  handlers.CollectRegion();
+  return view.Rows();
 }
 
 void BM_PlainFetch(benchmark::State& state) {

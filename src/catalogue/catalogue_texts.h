@@ -27,7 +27,15 @@ inline constexpr std::array<std::string_view, 6> kRegions = {"大陆", "台湾",
 
 // The site shows 18 titles a page; "next page" of a search moves on only from a full page.
 inline constexpr int kTitlesPerPage = 18;
-// The region collection stops when the list holds exactly this many rows.
+// The region collection stops once the list holds this many rows; a page may carry it past
+// the figure, so reaching it or more counts.
 inline constexpr int kRegionCollectionRowLimit = 999;
+// The site's front server answers a search with its error page now and then, and a search is
+// asked again that many times at most before the user is told the data could not be read.
+inline constexpr int kSearchRepeatLimit = 5;
+// The tab the window opens on, and the visual-style mode it sets for all windows when it is
+// created.
+inline constexpr int kStartTab = 0;
+inline constexpr int kCatalogueVisualStyleMode = 1;
 
 }  // namespace catalogue

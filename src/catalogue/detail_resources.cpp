@@ -39,14 +39,26 @@ text::Text IntroductionText(std::string_view actors) {
   return introduction;
 }
 
-std::vector<text::Text> FirstKindResources(std::string_view detailPage) {
-  std::vector<text::Text> rows = CollectBetween(detailPage, kAddressSeparator, kAddressSeparator);
-  std::reverse(rows.begin(), rows.end());
-  rows.push_back(text::TextBetween(detailPage, kAddressListStart, kAddressSeparator));
+text::Text FirstAddress(std::string_view detailPage) {
+  return text::TextBetween(detailPage, kAddressListStart, kAddressSeparator);
+}
+
+std::vector<text::Text> FurtherAddresses(std::string_view detailPage) {
+  return CollectBetween(detailPage, kAddressSeparator, kAddressSeparator);
+}
+
+void TidyFirstKindRows(std::vector<text::Text>& rows) {
   std::erase_if(rows, [](const text::Text& row) { return row.empty(); });
   for (text::Text& row : rows) {
     if (text::Find(row, kAddressListEnd) != text::kNotFound) row = CutAtListEnd(row);
   }
+}
+
+std::vector<text::Text> FirstKindResources(std::string_view detailPage) {
+  std::vector<text::Text> rows = FurtherAddresses(detailPage);
+  std::reverse(rows.begin(), rows.end());
+  rows.push_back(FirstAddress(detailPage));
+  TidyFirstKindRows(rows);
   return rows;
 }
 

@@ -16,6 +16,14 @@ text::Text IntroductionText(std::string_view actors);
 // address is only collected when another "###" follows later on the page.
 std::vector<text::Text> FirstKindResources(std::string_view detailPage);
 
+// The pieces FirstKindResources is built from, for a window that inserts them one by one:
+// the address between "GvodUrls = \"" and the first "###" (empty when either is missing), the
+// further addresses between "###" markers in page order, and the tidying of the rows once all
+// are in (empty rows removed, a row running past "\";</script>" cut there).
+text::Text FirstAddress(std::string_view detailPage);
+std::vector<text::Text> FurtherAddresses(std::string_view detailPage);
+void TidyFirstKindRows(std::vector<text::Text>& rows);
+
 // What follows the first kind, decided by the "double resources" check box and the rows found.
 enum class SecondKindStep {
   kNone,                   // rows found, box unchecked

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <string>
+
+#include "catalogue/catalogue_state.h"
+#include "catalogue/catalogue_view.h"
+#include "net/page_fetch.h"
+#include "platform/dialogs.h"
+#include "platform/waits.h"
+#include "text/text.h"
+
+namespace catalogue {
+
+// The catalogue site's two addresses: scheme and host without a trailing slash for the pages,
+// scheme, host and a trailing "/" for the second kind of resources.
+struct CatalogueSites {
+  text::Text catalogueBase;
+  text::Text resourceBase;
+};
+
+// Every handler of the catalogue window. Passes that insert rows let the window process its
+// events after each row, so a click may run another handler inside them; each pass therefore
+// works from its own copy of the page it fetched and its own matches, and only the list it
+// writes into is shared.
+class CatalogueHandlers {
+ public:
+  CatalogueHandlers(CatalogueView& view, CatalogueHost& host, net::PageFetch& fetch,
+                    platform::Dialogs& dialogs, platform::Waits& waits, CatalogueSites sites);
+
+  CatalogueState& State() { return state_; }
+
+  // Window created: the visual style, then page 1 of the first tab.
+  void OnCatalogueCreated();
+  // A tab selected: page 1 of its category, or the region collection when it is switched on
+  // and the tab allows it.
+  void OnCategoryTab();
+  // Walks the pages of the tab selected when it starts, keeping the titles whose region holds
+  // the region box's text, until a page has no entry or the list holds the row limit.
+  void CollectRegion();
+  // "获取此地区所有" clicked: asks before it is switched on.
+  void OnRegionSwitch();
+  void OnPreviousPage();
+  void OnNextPage();
+
+  // Replaces the title list with the entries of one listing page.
+  void LoadListingPage(const text::Text& url);
+  // Adds the entries of one listing page whose region holds the region box's text; returns
+  // how many entries the page had before filtering.
+  int AppendRegionRows(const text::Text& url);
+
+  // "搜索" clicked: the first result page of the words in the box.
+  void OnSearchClicked();
+  void ShowSearchPage();
+
+  // A title clicked: its introduction, poster and resources.
+  void ShowTitleDetail();
+  // "获取双重资源" clicked: only for a logged-in user.
+  void OnDoubleResources();
+  // "启动窗口组件没了" pressed: asks, then puts the main window's controls back.
+  void RepairMainLayout();
+
+  // The resource list and its pop-up menu.
+  void OnResourceDoubleClicked();
+  void OnAddToSavedList();     // "加入预存"
+  void OnAddAllToSavedList();  // "添加全部"
+  void OnRecommended();        // "站长推荐"
+
+ private:
+  void AddSecondKindRows(const text::Text& detailPage);
+  // Records one resource in the saved list when it carries a site tag.
+  void RecordResource(const text::Text& resource);
+  // The selected resource's text when a row is selected and its text is not empty.
+  std::optional<text::Text> SelectedResource();
+
+  CatalogueView& view_;
+  CatalogueHost& host_;
+  net::PageFetch& fetch_;
+  platform::Dialogs& dialogs_;
+  platform::Waits& waits_;
+  CatalogueSites sites_;
+  CatalogueState state_;
+};
+
+}  // namespace catalogue
