@@ -9,8 +9,9 @@ constexpr int kPostMethod = 1;
 
 }  // namespace
 
-std::string PostLoginForm(const text::Text& address, const std::string& body) {
+std::string PostLoginForm(const text::Text& address, const std::string& body, long timeLimitMs) {
   net::HttpRequestOptions options;
+  options.timeLimitMs = timeLimitMs;
   options.method = kPostMethod;
   options.postBytes = body;
   return net::HttpRequest(address, options);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "net/monotonic_clock.h"
 #include "text/edit.h"
 #include "text/search.h"
 
@@ -110,12 +111,17 @@ ReplyMessage MessageForReply(ReplyKind kind, std::string_view reply) {
 }
 
 bool Login(const text::Text& loginAddress, const LoginSeams& seams) {
+  const auto now = seams.clockMs ? seams.clockMs : net::MonotonicMilliseconds;
+  const long long deadline = now() + kLoginTimeLimitMs;
   ReplyKind kind = ReplyKind::kAskedAgain;
   std::string reply;
   for (int attempt = 0; attempt <= kMaxLoginRepeats && kind == ReplyKind::kAskedAgain; ++attempt) {
+    const long long timeLeft = deadline - now();
+    if (timeLeft <= 0) break;
     const Credentials credentials = seams.readBoxes();
-    reply = text::UntilZeroByte(
-        seams.post(loginAddress, LoginBody(credentials.userName, credentials.password)));
+    reply = text::UntilZeroByte(seams.post(loginAddress,
+                                           LoginBody(credentials.userName, credentials.password),
+                                           static_cast<long>(timeLeft)));
     kind = ClassifyReply(reply);
   }
   const ReplyMessage shown = MessageForReply(kind, reply);

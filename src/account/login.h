@@ -60,8 +60,14 @@ struct Credentials {
   text::Text password;
 };
 
-// Posts `body` to `address` and returns the reply bytes; empty bytes when nothing came back.
-using PostForm = std::function<std::string(const text::Text& address, const std::string& body)>;
+// A forum that answers slowly, or keeps asking for the login again, must not hold the window
+// long: the whole login, its repeats included, ends within this many milliseconds.
+inline constexpr long kLoginTimeLimitMs = 60'000;
+
+// Posts `body` to `address` within `timeLimitMs` and returns the reply bytes; empty bytes when
+// nothing came back in time.
+using PostForm = std::function<std::string(const text::Text& address, const std::string& body,
+                                           long timeLimitMs)>;
 
 // Everything the login needs from its surroundings.
 struct LoginSeams {
@@ -71,11 +77,13 @@ struct LoginSeams {
   platform::Dialogs* dialogs = nullptr;
   // Records the login: caption, hidden window, timer. Called after the success message box.
   std::function<void()> onSuccess;
+  // Milliseconds on a clock that never jumps; the system's monotonic clock when left empty.
+  std::function<long long()> clockMs;
 };
 
 // Posts the boxes' credentials, repeats while the forum asks for it (at most kMaxLoginRepeats
-// times), shows the outcome and calls onSuccess on success. Returns whether the user is now
-// logged in.
+// times, and only while kLoginTimeLimitMs has not passed), shows the outcome and calls
+// onSuccess on success. Returns whether the user is now logged in.
 bool Login(const text::Text& loginAddress, const LoginSeams& seams);
 
 }  // namespace account

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QUrl>
 #include <QWebEngineView>
 
 namespace app {
@@ -16,9 +15,11 @@ class BrowserBox : public QWebEngineView {
 
   QString StatusText() const { return statusText_; }
 
-  // A page asked for a new window: navigate this box instead, to the address the page asked
-  // for, else to the status-bar text; an empty address is never navigated to.
-  void RedirectNewWindow(const QUrl& requested);
+  // A page asked for a new window: navigate this box instead, to the status-bar text (the link
+  // under the pointer, so a link the user clicks opens here). The address the page asked for
+  // does not count: a pop-up a page opens by its own script must not replace the page. With
+  // no status-bar text nothing opens and the page stays as it is.
+  void RedirectNewWindow();
 
  private:
   QString statusText_;

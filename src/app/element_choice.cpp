@@ -36,7 +36,22 @@ std::optional<int> Visit(const std::vector<PageElement>& elements, int wanted, i
   return std::nullopt;
 }
 
+// The input types the old control knew; it reported every other one as "text".
+constexpr std::string_view kKnownInputTypes[] = {
+    "text", "password", "checkbox", "radio", "submit", "reset", "file", "hidden", "image", "button",
+};
+constexpr std::string_view kPlainInputType = "text";
+
 }  // namespace
+
+text::Text ReportedInputType(std::string_view type) {
+  text::Text lower(type);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  for (const std::string_view known : kKnownInputTypes)
+    if (lower == known) return lower;
+  return text::Text(kPlainInputType);
+}
 
 int NameAsNumber(std::string_view name) {
   std::size_t i = 0;

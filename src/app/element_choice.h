@@ -36,6 +36,12 @@ struct ElementChoice {
   friend bool operator==(const ElementChoice&, const ElementChoice&) = default;
 };
 
+// The type of an input element as the old browser control reported it: the types it knew,
+// in small letters, and "text" for every other one (search, url, email, tel, number, ...), for
+// a missing type and for one no browser knows. So pages written for newer browsers keep their
+// fields fillable.
+text::Text ReportedInputType(std::string_view type);
+
 // A name read as a number: its leading decimal digits after blanks, 0 when there are none.
 int NameAsNumber(std::string_view name);
 

@@ -54,12 +54,16 @@ text::Text Field(const QVariantList& fields, int index) {
   return index < fields.size() ? platform::QStringToGbk(fields[index].toString()) : text::Text();
 }
 
-std::vector<PageElement> NamedElements(const QVariant& list) {
+// Inputs report their type as the old control did; buttons as written.
+enum class TypeAs { kOldControlInput, kWritten };
+
+std::vector<PageElement> NamedElements(const QVariant& list, TypeAs typeAs) {
   std::vector<PageElement> elements;
   for (const QVariant& item : list.toList()) {
     const QVariantList fields = item.toList();
     PageElement element;
-    element.type = Field(fields, 0);
+    element.type =
+        typeAs == TypeAs::kOldControlInput ? ReportedInputType(Field(fields, 0)) : Field(fields, 0);
     element.name = Field(fields, 1);
     element.id = Field(fields, 2);
     element.title = Field(fields, 3);
@@ -147,8 +151,8 @@ std::optional<ElementSnapshot> PageObject::TakeSnapshot() {
   if (answer.typeId() != QMetaType::QVariantMap) return std::nullopt;
   const QVariantMap map = answer.toMap();
   ElementSnapshot snapshot;
-  snapshot.inputs = NamedElements(map.value(QStringLiteral("inputs")));
-  snapshot.buttons = NamedElements(map.value(QStringLiteral("buttons")));
+  snapshot.inputs = NamedElements(map.value(QStringLiteral("inputs")), TypeAs::kOldControlInput);
+  snapshot.buttons = NamedElements(map.value(QStringLiteral("buttons")), TypeAs::kWritten);
   snapshot.links = Links(map.value(QStringLiteral("links")));
   return snapshot;
 }

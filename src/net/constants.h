@@ -4,16 +4,19 @@
 
 namespace net {
 
-// Time-outs of every transfer, in milliseconds. A dead or silent server must not hold the
-// calling window forever; the values are close to what desktop Internet libraries use by
-// default. (Durations are plain numbers here: <chrono> does not compile as GBK.)
+// Time-outs in milliseconds. A dead or silent server must not hold the calling window
+// forever. One call of the request engine, with every redirect and follow-up it makes, ends
+// within kRequestTimeLimitMs; a whole-body page fetch within kTransferTimeoutMs; no connection
+// attempt waits longer than kConnectTimeoutMs. (Durations are plain numbers here: <chrono> does
+// not compile as GBK.)
 inline constexpr long kConnectTimeoutMs = 15'000;
 inline constexpr long kTransferTimeoutMs = 60'000;
+inline constexpr long kRequestTimeLimitMs = 60'000;
 
-// How many "301 Moved" answers the request engine follows itself before it returns the body
-// of the last one, and how many redirects the transport may follow on its own.
-inline constexpr int kMaxMovedFollowUps = 10;
-inline constexpr int kMaxTransportRedirects = 10;
+// How many redirects one call follows in all: those the transport follows by itself and the
+// "301 Moved" answers the request engine follows, counted together. At the bound the last
+// answer is the result.
+inline constexpr int kMaxRedirects = 10;
 
 // The request engine presents itself as this browser unless the caller names an agent.
 inline constexpr std::string_view kDefaultUserAgent =

@@ -71,7 +71,7 @@ EasyHandle NewTransfer(const TransferLimits& limits, std::string& body) {
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, limits.transferTimeoutMs);
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(kMaxTransportRedirects));
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
   return handle;

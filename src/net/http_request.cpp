@@ -1,7 +1,10 @@
 #include "net/http_request.h"
 
+#include <algorithm>
+
 #include "net/cookies.h"
 #include "net/curl_session.h"
+#include "net/monotonic_clock.h"
 #include "net/url.h"
 #include "text/edit.h"
 #include "text/search.h"
@@ -111,10 +114,46 @@ void AddDefaultHeaders(text::Text& headers, std::string_view url) {
   }
 }
 
-HeaderList ToHeaderList(std::string_view headers) {
+bool IsBlank(std::string_view value) {
+  return value.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+bool NameIs(std::string_view line, std::string_view nameWithColon) {
+  if (line.size() < nameWithColon.size()) return false;
+  for (std::size_t i = 0; i < nameWithColon.size(); ++i) {
+    char c = line[i];
+    char n = nameWithColon[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    if (n >= 'A' && n <= 'Z') n = static_cast<char>(n + ('a' - 'A'));
+    if (c != n) return false;
+  }
+  return true;
+}
+
+// Lines that carry the caller's credentials, which go to the first host only when the
+// transport follows a redirect to another one.
+bool CarriesCredentials(std::string_view line) {
+  return NameIs(line, "Cookie:") || NameIs(line, "Authorization:");
+}
+
+HeaderList ToHeaderList(std::string_view headers, bool sameOrigin) {
   curl_slist* list = nullptr;
   for (const text::Text& line : text::Split(headers, kLineEnd)) {
-    if (!line.empty()) list = curl_slist_append(list, line.c_str());
+    if (line.empty()) continue;
+    if (!sameOrigin && CarriesCredentials(line)) continue;
+    const std::size_t colon = line.find(':');
+    const bool emptyValue =
+        colon != text::Text::npos && IsBlank(std::string_view(line).substr(colon + 1));
+    if (emptyValue && NameIs(line, kUserAgentMarker)) {
+      continue;  // the default agent goes out in its place
+    }
+    if (emptyValue) {
+      // The transport reads "Name:" as "do not send Name" and "Name;" as "send it empty".
+      const std::string empty = line.substr(0, colon) + ";";
+      list = curl_slist_append(list, empty.c_str());
+    } else {
+      list = curl_slist_append(list, line.c_str());
+    }
   }
   // Without this the transport may hold a large body back waiting for "100 Continue".
   list = curl_slist_append(list, "Expect:");
@@ -159,59 +198,139 @@ text::Text CookiePairOf(std::string_view line) {
 }
 
 struct Transfer {
+  bool ok = false;
   std::string body;
   HeaderBlock headers;
+  long status = 0;
+  // Where the answer redirects to, resolved against the request's URL; empty without one.
+  std::string redirectUrl;
 };
 
-Transfer Perform(const std::string& transportUrl, const text::Text& agent,
-                 const HttpRequestOptions& options) {
+// What one hop of a call sends.
+struct Hop {
+  std::string url;
+  int method = 0;
+  bool sameOrigin = true;
+};
+
+Transfer PerformHop(const Hop& hop, const text::Text& agent, const HttpRequestOptions& options,
+                    long timeLeftMs) {
   Transfer result;
   EasyHandle handle =
-      NewTransfer({options.connectTimeoutMs, options.transferTimeoutMs}, result.body);
+      NewTransfer({std::min(options.connectTimeoutMs, timeLeftMs), timeLeftMs}, result.body);
   if (!handle) return result;
   CURL* h = handle.get();
-  curl_easy_setopt(h, CURLOPT_URL, transportUrl.c_str());
+  curl_easy_setopt(h, CURLOPT_URL, hop.url.c_str());
   // The request line carries the URL's path byte for byte; the transport would otherwise
   // squash "/./" and "/../" segments.
   curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(h, CURLOPT_USERAGENT, agent.c_str());
-  const HeaderList headers = ToHeaderList(options.extraHeaders);
+  const HeaderList headers = ToHeaderList(options.extraHeaders, hop.sameOrigin);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &CollectHeaderLine);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &result.headers);
   curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, options.noAutoRedirect ? 0L : 1L);
+  // The engine follows the transport's redirects itself, one hop per transfer, so that every
+  // redirect of a call counts against one bound and one time limit.
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
   if (!options.cookies) UseSharedCookieStore(h);
   if (options.proxy && !options.proxy->empty()) {
     const std::string proxy = std::string(kProxyScheme) + *options.proxy;
     curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
     curl_easy_setopt(h, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
   }
-  if (options.method != 0) {
+  if (hop.method != 0) {
     curl_easy_setopt(h, CURLOPT_POST, 1L);
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
                      static_cast<curl_off_t>(options.postBytes.size()));
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, options.postBytes.data());
-    if (options.method != 1) curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "GET");
+    if (hop.method != 1) curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "GET");
   }
-  const CURLcode code = curl_easy_perform(h);
-  // A transfer that ended before the headers were whole received nothing usable.
-  if (code != CURLE_OK && !result.headers.complete) {
-    result.body.clear();
-    result.headers = {};
+  result.ok = curl_easy_perform(h) == CURLE_OK && result.headers.complete;
+  if (!result.ok) return {};
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
+  char* redirect = nullptr;
+  if (curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect != nullptr) {
+    result.redirectUrl = redirect;
   }
-  if (!result.headers.complete) result.headers.lines.clear();
   return result;
+}
+
+// The redirects the transport follows by itself, and which of them turn a request with a body
+// into a plain GET, as browsers do.
+bool IsTransportRedirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+bool DropsTheBody(long status) {
+  return status == 301 || status == 302 || status == 303;
+}
+
+bool IsWebAddress(std::string_view url) {
+  return NameIs(url, "http://") || NameIs(url, "https://");
+}
+
+// scheme://host:port of a URL the transport resolved, for telling whether a redirect leaves
+// the first host.
+std::string OriginOf(const std::string& url) {
+  CURLU* parsed = curl_url();
+  if (parsed == nullptr) return {};
+  std::string origin;
+  char* scheme = nullptr;
+  char* host = nullptr;
+  char* port = nullptr;
+  if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+    origin = std::string(scheme) + "://" + host + ":" + port;
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_free(port);
+  curl_url_cleanup(parsed);
+  return origin;
+}
+
+// The clock and the redirect count that one call shares among all its transfers.
+struct CallBudget {
+  long long deadline;
+  int redirectsLeft = kMaxRedirects;
+  long TimeLeftMs() const {
+    const long long left = deadline - MonotonicMilliseconds();
+    return left > 0 ? static_cast<long>(left) : 0;
+  }
+};
+
+// One request of the engine with the redirects the transport follows by itself; a failed
+// transfer when any hop fails or the call runs out of time.
+Transfer Exchange(const std::string& transportUrl, const text::Text& agent,
+                  const HttpRequestOptions& options, CallBudget& budget) {
+  Hop hop{transportUrl, options.method, true};
+  const std::string firstOrigin = OriginOf(transportUrl);
+  while (true) {
+    const long timeLeft = budget.TimeLeftMs();
+    if (timeLeft <= 0) return {};
+    Transfer transfer = PerformHop(hop, agent, options, timeLeft);
+    if (!transfer.ok || options.noAutoRedirect || !IsTransportRedirect(transfer.status) ||
+        !IsWebAddress(transfer.redirectUrl) || budget.redirectsLeft <= 0) {
+      return transfer;
+    }
+    --budget.redirectsLeft;
+    if (DropsTheBody(transfer.status)) hop.method = 0;
+    hop.url = transfer.redirectUrl;
+    hop.sameOrigin = OriginOf(hop.url) == firstOrigin;
+  }
 }
 
 }  // namespace
 
 std::string HttpRequest(std::string_view url, HttpRequestOptions& options) {
+  CallBudget budget{MonotonicMilliseconds() + options.timeLimitMs};
   std::string currentUrl(url);
   // Where the Cookie line this engine added begins, so that a follow-up replaces it.
   std::size_t cookieLineAt = text::Text::npos;
-  for (int followUps = 0;; ++followUps) {
+  while (true) {
     const std::string transportUrl = TransportUrl(currentUrl);
     if (transportUrl.empty()) return {};
     const text::Text agent = ChooseAgent(options.extraHeaders);
@@ -227,12 +346,17 @@ std::string HttpRequest(std::string_view url, HttpRequestOptions& options) {
     if (options.method != 0 && options.postBytes.empty()) options.postBytes = options.postText;
 
     Transfer transfer = TransportReadsHost(transportUrl, UrlHost(currentUrl, false))
-                            ? Perform(transportUrl, agent, options)
+                            ? Exchange(transportUrl, agent, options, budget)
                             : Transfer{};
-
-    options.rawHeaders = std::move(transfer.headers.lines);
     options.location.clear();
     options.receivedCookies.clear();
+    // A redirect's answer is no answer when the hop after it fails.
+    if (!transfer.ok) {
+      options.rawHeaders.clear();
+      return {};
+    }
+
+    options.rawHeaders = std::move(transfer.headers.lines);
     bool hasLocation = false;
     for (const text::Text& line : text::Split(options.rawHeaders, kLineEnd)) {
       if (text::Find(line, kLocationMarker) != text::kNotFound) {
@@ -255,7 +379,8 @@ std::string HttpRequest(std::string_view url, HttpRequestOptions& options) {
 
     const bool moved =
         text::TextBetween(options.rawHeaders, kStatusLeft, kStatusRight) == kMovedStatus;
-    if (!moved || !hasTarget || followUps >= kMaxMovedFollowUps) return transfer.body;
+    if (!moved || !hasTarget || budget.redirectsLeft <= 0) return transfer.body;
+    --budget.redirectsLeft;
     currentUrl = options.location + UrlPath(currentUrl);
     options.location.clear();
     if (!options.cookies) options.cookies.emplace();

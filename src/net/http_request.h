@@ -35,20 +35,27 @@ struct HttpRequestOptions {
   std::optional<text::Text> proxy;
   // out. The raw response headers, lines ended by "\r\n", the blank line included.
   text::Text rawHeaders;
-  // Bounds of each transfer; tests shorten them.
+  // The time the whole call may take, every redirect and follow-up included, and the bound of
+  // each connection attempt within it; tests shorten them.
+  long timeLimitMs = kRequestTimeLimitMs;
   long connectTimeoutMs = kConnectTimeoutMs;
-  long transferTimeoutMs = kTransferTimeoutMs;
 };
 
 // One HTTP or HTTPS request with browser-like default headers, returning the response body
 // (empty bytes on failure). "http://" is assumed for a URL without a scheme. A response
-// "HTTP/1.1 301 Moved..." with a Location header is followed by the engine itself, at most
-// kMaxMovedFollowUps times, to the Location value followed by the current path; after the
-// first follow-up every optional parameter counts as supplied.
+// "HTTP/1.1 301 Moved..." with a Location header is followed by the engine itself to the
+// Location value followed by the current path; after the first follow-up every optional
+// parameter counts as supplied. Unless `noAutoRedirect`, the transport follows redirects
+// (301, 302, 303, 307, 308) by itself first. The call follows kMaxRedirects redirects in all
+// and ends within `timeLimitMs`.
+//
+// A caller's header line is sent as written, an empty value included; a blank User-Agent line
+// gives the default agent instead.
 //
 // When the request cannot even be set up (no host, a port outside 1-65535), empty bytes come
-// back and no member of `options` changes. When nothing comes back (refused, time-out),
-// `rawHeaders`, `location` and the body are empty.
+// back and no member of `options` changes. When a transfer of the call fails (refused, cut
+// short, out of time), at the first hop or at a later one, `rawHeaders`, `location`,
+// `receivedCookies` and the body are empty.
 std::string HttpRequest(std::string_view url, HttpRequestOptions& options);
 
 // The same with every optional parameter omitted.

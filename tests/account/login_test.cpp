@@ -98,13 +98,16 @@ class ScriptedForum {
       ++reads;
       return boxes;
     };
-    seams.post = [this](const text::Text& address, const std::string& body) {
+    seams.post = [this](const text::Text& address, const std::string& body, long timeLimitMs) {
       addresses.push_back(address);
       bodies.push_back(body);
+      timeLimits.push_back(timeLimitMs);
+      clock += replyDelayMs;
       const std::size_t i = bodies.size() - 1;
       return i < replies_.size() ? replies_[i] : replies_.back();
     };
     seams.dialogs = &dialogs;
+    seams.clockMs = [this] { return clock; };
     seams.onSuccess = [this] {
       ++successes;
       messagesAtSuccess = dialogs.shown.size();
@@ -118,6 +121,9 @@ class ScriptedForum {
   std::size_t messagesAtSuccess = 0;
   std::vector<text::Text> addresses;
   std::vector<std::string> bodies;
+  std::vector<long> timeLimits;
+  long long clock = 1'000'000;
+  long long replyDelayMs = 0;
   testing_support::ScriptedDialogs dialogs;
 
  private:
@@ -136,6 +142,17 @@ TEST(Login, RepeatsWhileAskedAtMostThreeTimes) {
   EXPECT_EQ(forum.dialogs.shown[0].message, "已超过登录次数");
   EXPECT_EQ(forum.dialogs.shown[0].flags, platform::kErrorIcon);
   EXPECT_EQ(forum.dialogs.shown[0].caption, "信息：");
+}
+
+TEST(Login, EndsWithinOneMinuteWithItsRepeats) {
+  ScriptedForum forum({kAskAgain});
+  forum.replyDelayMs = 25'000;
+  EXPECT_FALSE(Login("http://127.0.0.1/login", forum.Seams()));
+  // Each post may take what is left of the minute; none starts once it is over.
+  EXPECT_EQ(forum.timeLimits, (std::vector<long>{60'000, 35'000, 10'000}));
+  EXPECT_EQ(forum.reads, 3);
+  ASSERT_EQ(forum.dialogs.shown.size(), 1u);
+  EXPECT_EQ(forum.dialogs.shown[0].message, "已超过登录次数");
 }
 
 TEST(Login, RepeatReadsTheBoxesAgainAndCanSucceed) {

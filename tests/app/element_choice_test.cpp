@@ -125,6 +125,18 @@ TEST(FindLinkTest, EmptyPageFindsNothing) {
   EXPECT_EQ(FindInput(ElementSnapshot{}, "text|button", "1", 0), std::nullopt);
 }
 
+TEST(ReportedInputTypeTest, NewerAndUnknownTypesAreText) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"search", "text"},       {"url", "text"},      {"email", "text"},
+      {"tel", "text"},          {"number", "text"},   {"", "text"},
+      {"colour", "text"},       {"TEXT", "text"},     {"URL", "text"},
+      {"Password", "password"}, {"file", "file"},     {"hidden", "hidden"},
+      {"checkbox", "checkbox"}, {"submit", "submit"}, {"image", "image"},
+  };
+  for (const auto& [type, reported] : cases)
+    EXPECT_EQ(ReportedInputType(type), reported) << type;
+}
+
 TEST(NameAsNumberTest, ReadsLeadingDigits) {
   const std::vector<std::pair<const char*, int>> cases = {
       {"2", 2}, {"12", 12}, {" 3", 3}, {"4x", 4}, {"u", 0}, {"", 0}, {"-1", 0}, {"99999999999", 0}};

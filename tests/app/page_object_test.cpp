@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <QMouseEvent>
 #include <QWebEnginePage>
+#include <atomic>
 #include <thread>
 
 #include "app/browser_box.h"
@@ -19,12 +21,19 @@ const char kInputs[] =
     "<input type=hidden name=h><input type=checkbox name=c>"
     "<input type=text name=first><input type=password id=second><input type=text title=third>"
     "</body></html>";
+// Types the old browser control did not know, which it reported as "text".
+const char kNewerInputs[] =
+    "<!DOCTYPE html><html><body>"
+    "<input type=checkbox name=c><input type=url name=u><input type=search name=s>"
+    "<input type=email name=e><input type=tel name=t><input name=plain><input type=colour name=odd>"
+    "</body></html>";
 const char kLinks[] =
     "<!DOCTYPE html><html><body>"
     "<a class='play-button big' href='javascript:void(0)' onclick=\"document.title='big'\">A</a>"
     "<a class='play-button' href='javascript:void(0)' onclick=\"document.title='exact'\">B</a>"
     "<a href='javascript:void(0)' onclick=\"document.title='chinese'\">\xB2\xA5\xB7\xC5</a>"
-    "<a id=blank href='/target' target=_blank>new window</a>"
+    "<a id=blank href='/target' target=_blank"
+    " style='position:absolute;left:0;top:0;width:300px;height:150px'>new window</a>"
     "<a id=opener href='#' onclick=\"window.open('/opened'); return false\">open</a>"
     "<a id=empty href='#' onclick=\"window.open(''); return false\">empty</a>"
     "</body></html>";
@@ -35,6 +44,11 @@ const char kLong[] =
 const char kStyled[] =
     "<!DOCTYPE html><html><body><div style='height:3000px'>styled</div>"
     "<style>html { overflow: scroll; }</style></body></html>";
+// A pop-up the page opens by itself, with the pointer on no link.
+const char kPopUp[] =
+    "<!DOCTYPE html><html><body>player"
+    "<script>setTimeout(function () { window.open('/advert'); document.title = 'asked'; }, 100);"
+    "</script></body></html>";
 const char kShort[] = "<!DOCTYPE html><html><body>short</body></html>";
 
 class PageObjectTest : public testing::Test {
@@ -48,11 +62,17 @@ class PageObjectTest : public testing::Test {
     };
     server_->Get("/inputs", serve(kInputs));
     server_->Get("/links", serve(kLinks));
+    server_->Get("/newer", serve(kNewerInputs));
     server_->Get("/long", serve(kLong));
     server_->Get("/short", serve(kShort));
     server_->Get("/styled", serve(kStyled));
     server_->Get("/target", serve(kShort));
     server_->Get("/opened", serve(kShort));
+    server_->Get("/popup", serve(kPopUp));
+    server_->Get("/advert", [](const httplib::Request&, httplib::Response& response) {
+      ++advertsServed_;
+      response.set_content(kShort, "text/html; charset=GBK");
+    });
     port_ = server_->bind_to_any_port("127.0.0.1");
     thread_ = new std::thread([] { server_->listen_after_bind(); });
     while (!server_->is_running())
@@ -91,6 +111,7 @@ class PageObjectTest : public testing::Test {
   static inline httplib::Server* server_ = nullptr;
   static inline std::thread* thread_ = nullptr;
   static inline int port_ = 0;
+  static inline std::atomic<int> advertsServed_ = 0;
   BrowserBox browser;
   PageObject page;
 };
@@ -118,6 +139,18 @@ TEST_F(PageObjectTest, SetInputValueWritesTheChosenInput) {
       << "a one-line field drops the line break";
 }
 
+TEST_F(PageObjectTest, InputsOfNewerTypesAreFilledAsTextFields) {
+  Load("/newer");
+  for (const char* name : {"u", "s", "e", "t", "odd"})
+    EXPECT_TRUE(page.SetInputValue(name, name, 0)) << name;
+  // They count as text fields by position too: the fifth is the one without a type.
+  EXPECT_TRUE(page.SetInputValue("5", "fifth", 0));
+  EXPECT_EQ(Eval("Array.from(document.getElementsByTagName('input')).map(e => e.value)"
+                 ".join('|')")
+                .toString(),
+            QStringLiteral("on|u|s|e|t|fifth|odd"));
+}
+
 TEST_F(PageObjectTest, ClickLinkNeedsTheExactClassOrText) {
   Load("/links");
   auto titleIs = [this](const char* title) {
@@ -131,30 +164,62 @@ TEST_F(PageObjectTest, ClickLinkNeedsTheExactClassOrText) {
   EXPECT_FALSE(page.ClickLink("play", 0, false));
 }
 
-TEST_F(PageObjectTest, NewWindowsOpenInTheBoxInstead) {
+// Whether the box stays on `path` for a while.
+#define EXPECT_STAYS_ON(path)                                                      \
+  do {                                                                             \
+    testing_support::WaitUntil([] { return false; }, 500);                         \
+    EXPECT_EQ(browser.url(), Url(path)) << browser.url().toString().toStdString(); \
+  } while (false)
+
+TEST_F(PageObjectTest, APopUpThePageOpensByItselfOpensNothing) {
+  Load("/popup");
+  ASSERT_TRUE(testing_support::WaitUntil(
+      [&] { return Eval("document.title").toString() == QStringLiteral("asked"); }, 5000));
+  EXPECT_STAYS_ON("/popup");
+  EXPECT_EQ(advertsServed_, 0);
+}
+
+TEST_F(PageObjectTest, NewWindowsOpenTheLinkUnderThePointerInTheBox) {
+  browser.resize(400, 300);
+  browser.show();
   Load("/links");
-  EXPECT_TRUE(Reaches("/target", [&] { EXPECT_TRUE(page.ClickLink("blank", 0, false)); }));
+  // A link with a target of its own, clicked with the pointer on it, opens here.
+  QWidget* surface = browser.focusProxy();
+  ASSERT_NE(surface, nullptr);
+  const QPointF onLink(40, 40);
+  QMouseEvent move(QEvent::MouseMove, onLink, surface->mapToGlobal(onLink), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(surface, &move);
+  ASSERT_TRUE(testing_support::WaitUntil(
+      [&] { return browser.StatusText() == Url("/target").toString(); }, 5000))
+      << browser.StatusText().toStdString();
+  EXPECT_TRUE(Reaches("/target", [&] {
+    QMouseEvent press(QEvent::MouseButtonPress, onLink, surface->mapToGlobal(onLink),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, onLink, surface->mapToGlobal(onLink),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(surface, &press);
+    QCoreApplication::sendEvent(surface, &release);
+  }));
+}
+
+TEST_F(PageObjectTest, ScriptedClicksOpenNoNewWindow) {
+  Load("/links");
+  // The pointer is on no link: the status bar is empty, so nothing opens.
+  EXPECT_TRUE(page.ClickLink("blank", 0, false));
+  EXPECT_STAYS_ON("/links");
+  EXPECT_TRUE(page.ClickLink("empty", 0, false));
+  EXPECT_STAYS_ON("/links");
+  browser.RedirectNewWindow();
+  EXPECT_STAYS_ON("/links");
 
   // Clearing the target keeps the navigation in the same page.
-  Load("/links");
   EXPECT_TRUE(Reaches("/target", [&] { EXPECT_TRUE(page.ClickLink("blank", 0, true)); }));
 
+  // A page's own window.open goes to the status-bar text, not to the address it asked for.
   Load("/links");
-  EXPECT_TRUE(Reaches("/opened", [&] { EXPECT_TRUE(page.ClickLink("opener", 0, false)); }));
-
-  // Neither an address nor a status-bar text: the box stays where it is.
-  Load("/links");
-  EXPECT_TRUE(page.ClickLink("empty", 0, false));
-  testing_support::WaitUntil([] { return false; }, 500);
-  EXPECT_EQ(browser.url(), Url("/links")) << browser.url().toString().toStdString();
-  browser.RedirectNewWindow(QUrl());
-  testing_support::WaitUntil([] { return false; }, 200);
-  EXPECT_EQ(browser.url(), Url("/links"));
-
-  // Without an address the status-bar text, the link under the pointer, is the target.
-  emit browser.page()->linkHovered(Url("/opened").toString());
-  EXPECT_TRUE(
-      Reaches("/opened", [&] { browser.RedirectNewWindow(QUrl(QStringLiteral("about:blank"))); }));
+  emit browser.page()->linkHovered(Url("/short").toString());
+  EXPECT_TRUE(Reaches("/short", [&] { EXPECT_TRUE(page.ClickLink("opener", 0, false)); }));
 }
 
 TEST_F(PageObjectTest, ScrollAndHideScrollbars) {

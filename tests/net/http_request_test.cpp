@@ -4,7 +4,9 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 
 #include <string>
 #include <thread>
@@ -253,7 +255,34 @@ TEST_F(HttpRequestTest, MovedFollowUpRepeatsTheRequestWithOneMergedCookieLine) {
   EXPECT_EQ(options.location, options.rawHeaders);
 }
 
-TEST_F(HttpRequestTest, MovedLoopStopsAfterTenFollowUps) {
+TEST_F(HttpRequestTest, RedirectLoopsStopAtOneBoundPerCall) {
+  struct Case {
+    std::string statusLine;
+    bool noAutoRedirect;
+  };
+  // The transport's redirects and the engine's own follow-ups count against the same bound:
+  // a "301 Moved" loop the transport may follow must not be followed again by the engine.
+  const Case cases[] = {
+      {"HTTP/1.1 301 Moved Permanently", false},
+      {"HTTP/1.1 301 Moved Permanently", true},
+      {"HTTP/1.1 302 Found", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statusLine + (c.noAutoRedirect ? " engine" : " transport"));
+    RawHttpServer* self = nullptr;
+    RawHttpServer server([&self, &c](const RecordedRequest&) {
+      return HttpResponse(c.statusLine, "Location: " + self->Url() + "\r\n", "loop");
+    });
+    self = &server;
+    net::HttpRequestOptions options;
+    options.noAutoRedirect = c.noAutoRedirect;
+
+    EXPECT_EQ(net::HttpRequest(server.Url("/again"), options), "loop");
+    EXPECT_EQ(server.Requests().size(), 1u + net::kMaxRedirects);
+  }
+}
+
+TEST_F(HttpRequestTest, MovedLoopGivesTheLastAnswerWithEveryParameterSupplied) {
   RawHttpServer* self = nullptr;
   RawHttpServer server([&self](const RecordedRequest&) {
     return HttpResponse("HTTP/1.1 301 Moved Permanently", "Location: " + self->Url() + "\r\n",
@@ -264,10 +293,95 @@ TEST_F(HttpRequestTest, MovedLoopStopsAfterTenFollowUps) {
   options.noAutoRedirect = true;
 
   EXPECT_EQ(net::HttpRequest(server.Url("/again"), options), "loop");
-  EXPECT_EQ(server.Requests().size(), 1u + net::kMaxMovedFollowUps);
   EXPECT_EQ(options.location, server.Url());
-  // After a follow-up every optional parameter counts as supplied.
   EXPECT_EQ(options.cookies, "");
+}
+
+TEST_F(HttpRequestTest, OneTimeLimitCoversTheCallWithAllItsRedirects) {
+  EXPECT_EQ(net::HttpRequestOptions{}.timeLimitMs, 60'000);
+  // Three hops of 1.5 s each, every one well within the limit on its own: a redirect the
+  // transport follows, a "301 Moved" the engine follows, and the final answer.
+  constexpr auto kHopDelay = std::chrono::milliseconds(1500);
+  const auto slowly = [kHopDelay](std::string response) {
+    return [kHopDelay, response](const RecordedRequest&) {
+      std::this_thread::sleep_for(kHopDelay);
+      return std::optional<std::string>(response);
+    };
+  };
+  RawHttpServer last(slowly(HttpResponse("HTTP/1.1 200 OK", "", "late")));
+  RawHttpServer moved(slowly(
+      HttpResponse("HTTP/1.1 301 Moved Permanently", "Location: " + last.Url() + "\r\n", "")));
+  RawHttpServer found(
+      slowly(HttpResponse("HTTP/1.1 302 Found", "Location: " + moved.Url("/p") + "\r\n", "")));
+  net::HttpRequestOptions options;
+  options.timeLimitMs = 3500;
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(net::HttpRequest(found.Url("/p"), options), "");
+  const auto took = std::chrono::steady_clock::now() - start;
+
+  EXPECT_LT(took, std::chrono::milliseconds(4200));
+  EXPECT_EQ(last.Requests().size(), 1u);  // asked, but out of time before it answered
+  EXPECT_EQ(options.rawHeaders, "");
+  EXPECT_EQ(options.location, "");
+}
+
+TEST_F(HttpRequestTest, RedirectToADeadPortGivesNoAnswerAtAll) {
+  const std::string dead = "http://127.0.0.1:" + std::to_string(testing_support::UnusedPort());
+  struct Case {
+    std::string statusLine;
+    bool noAutoRedirect;  // who follows it: the transport, or the engine
+  };
+  const Case cases[] = {
+      {"HTTP/1.1 302 Found", false},
+      {"HTTP/1.1 301 Moved Permanently", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statusLine);
+    RawHttpServer first(
+        Answer(c.statusLine, "Location: " + dead + "/\r\nSet-Cookie: sid=1; path=/\r\n", "moving"));
+    net::HttpRequestOptions options;
+    options.noAutoRedirect = c.noAutoRedirect;
+    options.location = "stale";
+    options.rawHeaders = "stale";
+
+    EXPECT_EQ(net::HttpRequest(first.Url("/"), options), "");
+    EXPECT_EQ(first.Requests().size(), 1u);
+    EXPECT_EQ(options.rawHeaders, "");
+    EXPECT_EQ(options.location, "");
+    EXPECT_EQ(options.receivedCookies, "");
+  }
+}
+
+TEST_F(HttpRequestTest, EmptyHeaderValuesAreSentAsWritten) {
+  const std::string defaultAgent = "User-Agent: " + std::string(net::kDefaultUserAgent);
+  struct Case {
+    std::string extraHeaders;
+    std::string header;             // a header the server is asked about
+    std::vector<std::string> seen;  // the lines of that header the server must see
+  };
+  const std::vector<Case> cases = {
+      // A blank agent gives the default agent, not a request without one.
+      {"User-Agent:", "User-Agent", {defaultAgent}},
+      {"User-Agent:   \r\nX-Probe: 1", "User-Agent", {defaultAgent}},
+      {"X-Probe: 1\r\nuser-agent:", "User-Agent", {defaultAgent}},
+      // Every other line goes out, an empty value included, and still keeps the default away.
+      {"Accept:", "Accept", {"Accept:"}},
+      {"Referer:", "Referer", {"Referer:"}},
+      {"X-Probe: 1\r\nAccept-Language:", "Accept-Language", {"Accept-Language:"}},
+  };
+  RawHttpServer server(Answer("HTTP/1.1 200 OK"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extraHeaders);
+    net::HttpRequestOptions options;
+    options.extraHeaders = c.extraHeaders;
+    net::HttpRequest(server.Url("/"), options);
+    const RecordedRequest sent = server.Requests().back();
+    EXPECT_EQ(sent.HeaderLines(c.header), c.seen) << sent.head;
+    if (c.extraHeaders.find("X-Probe") != std::string::npos) {
+      EXPECT_EQ(sent.HeaderLines("X-Probe"), std::vector<std::string>{"X-Probe: 1"});
+    }
+  }
 }
 
 TEST_F(HttpRequestTest, MethodAndBody) {
@@ -331,7 +445,7 @@ TEST_F(HttpRequestTest, HttpsUrlsSpeakTls) {
   for (const std::string& url : {"HTTPS://" + address, "http://" + address}) {
     SCOPED_TRACE(url);
     net::HttpRequestOptions options;
-    options.transferTimeoutMs = 300;
+    options.timeLimitMs = 300;
     net::HttpRequest(url, options);
   }
   const auto received = server.Requests();
@@ -354,7 +468,7 @@ TEST_F(HttpRequestTest, NothingReceivedLeavesHeadersLocationAndBodyEmpty) {
   for (const std::string& url : urls) {
     SCOPED_TRACE(url);
     net::HttpRequestOptions options;
-    options.transferTimeoutMs = 300;
+    options.timeLimitMs = 300;
     options.location = "stale";
     options.rawHeaders = "stale";
     options.cookies = "a=1";
@@ -374,7 +488,7 @@ TEST_F(HttpRequestTest, NumericHostFormsReachTheServer) {
   for (const std::string host : {"127.1", "2130706433", "0x7f.0.0.1"}) {
     SCOPED_TRACE(host);
     net::HttpRequestOptions options;
-    options.transferTimeoutMs = 2000;
+    options.timeLimitMs = 2000;
     EXPECT_EQ(net::HttpRequest("http://" + host + ":" + port + "/", options), "reached");
   }
 }

@@ -39,6 +39,50 @@ TEST(CodePageTest, ConvertsLongTexts) {
   EXPECT_EQ(GbkToUtf8(gbk), utf8);
 }
 
+// Every two-byte code of code page 936 (leads 81-FE, trails 40-7E and 80-FE) is a character;
+// a page may hold any of them, and a name cut from it must reach the server unchanged.
+TEST(CodePageTest, EveryTwoByteCodeSurvivesARoundTrip) {
+  int codes = 0;
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      if (trail == 0x7F) continue;
+      const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
+      const std::string utf8 = GbkToUtf8(code);
+      ASSERT_NE(utf8, "?") << std::hex << lead << trail;
+      ASSERT_EQ(Utf8ToGbk(utf8), code) << std::hex << lead << trail;
+      ++codes;
+    }
+  }
+  EXPECT_EQ(codes, 126 * 190);
+}
+
+TEST(CodePageTest, OpenCodesTakeThePrivateUseCharactersOfCodePage936) {
+  struct Case {
+    std::string gbk;
+    std::string utf8;
+  };
+  const std::vector<Case> cases = {
+      {"\xAA\xA1", "\xEE\x80\x80"},  // U+E000, the first user-defined code
+      {"\xAF\xFE", "\xEE\x88\xB3"},  // U+E233
+      {"\xF8\xA1", "\xEE\x88\xB4"},  // U+E234
+      {"\xFE\xFE", "\xEE\x93\x85"},  // U+E4C5
+      {"\xA1\x40", "\xEE\x93\x86"},  // U+E4C6
+      {"\xA1\x80", "\xEE\x94\x85"},  // U+E505: 0x7F is no trail byte
+      {"\xA7\xA0", "\xEE\x9D\xA5"},  // U+E765
+      {"\xA2\xAB", "\xEE\x9D\xA6"},  // U+E766, the first open place among the defined codes
+      {"\xA6\xD9", "\xEE\x9E\x8D"},  // U+E78D
+      {"\xFE\x50", "\xEE\xA0\x95"},  // U+E815
+      {"\xFE\xA0", "\xEE\xA1\xA4"},  // U+E864, the last
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GbkToUtf8("a" + c.gbk + "b"), "a" + c.utf8 + "b");
+    EXPECT_EQ(Utf8ToGbk("a" + c.utf8 + "b"), "a" + c.gbk + "b");
+  }
+  // The private-use characters after the last one have no code.
+  EXPECT_EQ(Utf8ToGbk("\xEE\xA1\xA5"), "?");
+  EXPECT_EQ(Utf8ToGbk("\xEF\xA3\xBF"), "?");
+}
+
 TEST(NumberTest, WritesPlainDecimal) {
   struct Case {
     double value;
