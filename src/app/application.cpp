@@ -8,6 +8,7 @@
 #include "account/login.h"
 #include "account/login_window.h"
 #include "app/browser_box.h"
+#include "app/catalogue_opener.h"
 #include "app/link_actions.h"
 #include "library/record_file.h"
 #include "library/saved_list_window.h"
@@ -83,6 +84,8 @@ Application::Application(platform::Sites sites, platform::Dialogs* dialogs, plat
   mainWindow_ = std::make_unique<MainWindow>(sites_, *dialogs_, shell_, *waits_, pageObject_);
   mainWindow_->SetPlayHandler([this] { PlayFromAddressBox(); });
   mainWindow_->SetClosingHandler([this] { OnMainWindowClosing(); });
+  catalogue_ = std::make_unique<CatalogueOpener>(*this);
+  mainWindow_->SetLinkHandler(MainWindow::Link::kCatalogue, [this] { OpenCatalogue(); });
   WireSubsystems();
 }
 
@@ -147,6 +150,18 @@ void Application::RunUpdateCheck() {
   seams.paths = update::DefaultUpdatePaths();
   updater_ = std::make_unique<update::Updater>(std::move(seams));
   updater_->UpdateCheck();
+}
+
+void Application::OpenCatalogue() {
+  catalogue_->Open();
+}
+
+catalogue::CatalogueWindow* Application::Catalogue() {
+  return catalogue_->Window();
+}
+
+void Application::SetVisualStyleMode(int mode) {
+  if (visualStyleModeHook_) visualStyleModeHook_(mode);
 }
 
 void Application::Start() {

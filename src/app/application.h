@@ -8,6 +8,7 @@
 
 #include "app/main_window.h"
 #include "app/page_object.h"
+#include "net/page_fetch.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_shell_open.h"
 #include "platform/qt_waits.h"
@@ -18,6 +19,9 @@ class LoginWindow;
 }
 namespace library {
 class SavedListWindow;
+}
+namespace catalogue {
+class CatalogueWindow;
 }
 namespace playback {
 class CoreSelectWindow;
@@ -55,6 +59,8 @@ struct FileLocations {
 FileLocations DefaultFileLocations();
 
 // The program-wide state and the start and end of the program.
+class CatalogueOpener;
+
 class Application : public QObject {
   Q_OBJECT
 
@@ -78,7 +84,18 @@ class Application : public QObject {
   // Writes the link into the address box and plays it.
   void PlayLink(const text::Text& link);
 
+  // The main window's link "电影搜索": the catalogue window, loaded on the first press.
+  void OpenCatalogue();
+  catalogue::CatalogueWindow* Catalogue();
+
+  // Draws the standard controls of all windows in one of the toolkit's three styles. The
+  // skin fills the hook that draws them; until it does, a mode changes nothing.
+  void SetVisualStyleMode(int mode);
+  std::function<void(int mode)>& VisualStyleModeHook() { return visualStyleModeHook_; }
+
   const platform::Sites& Sites() const { return sites_; }
+  // The whole-body page fetch the catalogue shares.
+  net::PageFetch& Fetch() { return pageFetch_; }
   platform::Dialogs& Dialogs() { return *dialogs_; }
   platform::Waits& Waits() { return *waits_; }
   PageObject& Page() { return pageObject_; }
@@ -105,10 +122,13 @@ class Application : public QObject {
   platform::Dialogs* dialogs_;
   platform::Waits* waits_;
   PageObject pageObject_;
+  net::CurlPageFetch pageFetch_;
+  std::function<void(int)> visualStyleModeHook_;
   std::unique_ptr<MainWindow> mainWindow_;
   std::unique_ptr<playback::CoreSelectWindow> coreSelectWindow_;
   std::unique_ptr<account::LoginWindow> loginWindow_;
   std::unique_ptr<library::SavedListWindow> savedListWindow_;
+  std::unique_ptr<CatalogueOpener> catalogue_;
   StartupSteps startup_;
   CloseSteps closing_;
   bool closingDown_ = false;

@@ -11,6 +11,7 @@
 #include "app/browser_box.h"
 #include "app/link_actions.h"
 #include "app/link_label.h"
+#include "app/main_layout.h"
 #include "platform/qt_text.h"
 
 namespace app {
@@ -20,6 +21,8 @@ constexpr int kWidth = 898;
 constexpr int kHeight = 542;
 constexpr int kRowTop = 472;
 constexpr int kRowHeight = 24;
+// The layout repair gives the address box more height than its design.
+constexpr int kRepairedAddressBoxHeight = 32;
 
 }  // namespace
 
@@ -145,6 +148,36 @@ void MainWindow::BestSize() {
   pageObject_.ScrollTo(kScrollX, kScrollY);
   waits_.WaitProcessingEvents(kBestSizeHideWaitMilliseconds);
   HidePageScrollbars(browser_);
+}
+
+void MainWindow::RepairLayout() {
+  ScreenRect place = kMainWindowRepairPlace;
+  if (const QScreen* screen = this->screen()) {
+    const QRect available = screen->availableGeometry();
+    place =
+        KeepInside(place, {available.x(), available.y(), available.width(), available.height()});
+  }
+  if (isMinimized() || isMaximized()) showNormal();
+  move(place.left, place.top);
+  SetOuterSize(place.width, place.height);
+  const struct {
+    Link link;
+    QRect place;
+  } links[] = {
+      {Link::kCatalogue, {448, kRowTop, 56, kRowHeight}},
+      {Link::kForumLogin, {392, kRowTop, 56, kRowHeight}},
+      {Link::kCoreSelect, {560, kRowTop, 48, kRowHeight}},
+      {Link::kForum, {504, kRowTop, 48, kRowHeight}},
+      {Link::kWatchList, {616, kRowTop, 128, kRowHeight}},
+      {Link::kPlayRecord, {744, kRowTop, 64, kRowHeight}},
+      {Link::kApplications, {808, kRowTop, 48, kRowHeight}},
+  };
+  for (const auto& [link, linkPlace] : links)
+    links_.at(link)->setGeometry(linkPlace);
+  bestButton_->setGeometry(856, kRowTop, 24, 32);
+  playButton_->setGeometry(320, kRowTop, 64, kRowHeight);
+  addressBox_->setGeometry(8, kRowTop, 304, kRepairedAddressBoxHeight);
+  browser_->setGeometry(-16, 8, 904, 456);
 }
 
 void MainWindow::DockSavedList() {

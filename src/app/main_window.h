@@ -63,6 +63,10 @@ class MainWindow : public QWidget {
   void SetClosingHandler(std::function<void()> handler) { closingHandler_ = std::move(handler); }
 
   void BestSize();
+  // The catalogue's layout repair: the window at 50,50 in its design size, kept within the
+  // screen's available area, and every control back at its design place, the address box
+  // 32 pixels high.
+  void RepairLayout();
   void DockSavedList();
   // The outer size, frame included where the window system draws one.
   void SetOuterSize(int width, int height);

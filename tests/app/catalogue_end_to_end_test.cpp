@@ -1,0 +1,155 @@
+// The main road through the program in the real browser engine against the demo site: the
+// link "电影搜索" opens the catalogue on page 1 of the films, a title shows its poster and its
+// resources, and a resource double-clicked while logged in goes into the saved list and plays
+// in the selected core.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "account/login.h"
+#include "app/application.h"
+#include "app/browser_box.h"
+#include "app/link_label.h"
+#include "catalogue/catalogue_window.h"
+#include "demo/demo_site.h"
+#include "library/saved_list_window.h"
+#include "platform/qt_text.h"
+#include "support/scripted_dialogs.h"
+#include "support/web_wait.h"
+
+namespace app {
+namespace {
+
+constexpr int kStartupTimeoutMs = 30000;
+constexpr int kPresses = 3;
+
+bool WaitForStartup(Application& application) {
+  if (application.StartupFinished()) return true;
+  QEventLoop loop;
+  QObject::connect(&application, &Application::startupFinished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(kStartupTimeoutMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  return application.StartupFinished();
+}
+
+void PressLeft(QWidget* widget) {
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &press);
+}
+
+class CatalogueEndToEndTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(site.Start());
+    ASSERT_TRUE(directory.isValid());
+    files.credentialsDirectory = directory.path().toStdString();
+    files.recordFile = std::filesystem::path(directory.path().toStdString()) / "record.dcb";
+    application = std::make_unique<Application>(site.Sites(), &dialogs, nullptr, files);
+    application->Start();
+    ASSERT_TRUE(WaitForStartup(*application));
+  }
+
+  QVariant Eval(const QString& script) {
+    return RunScriptAndWait(application->Main().Browser()->page(), script, 5000);
+  }
+  double CurrentTime() {
+    return Eval(QStringLiteral("(function () { var v = document.querySelector('video');"
+                               " return v ? v.currentTime : -1; })()"))
+        .toDouble();
+  }
+  void OpenCatalogue() { PressLeft(application->Main().LinkLabelOf(MainWindow::Link::kCatalogue)); }
+
+  demo::DemoSite site;
+  QTemporaryDir directory;
+  FileLocations files;
+  testing_support::ScriptedDialogs dialogs;
+  std::unique_ptr<Application> application;
+};
+
+TEST_F(CatalogueEndToEndTest, FromTheCatalogueToAPlayingVideo) {
+  OpenCatalogue();
+  catalogue::CatalogueWindow* window = application->Catalogue();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  QTreeWidget* titles = window->TitleList();
+  ASSERT_EQ(titles->topLevelItemCount(), 18) << "page 1 of the films";
+  EXPECT_EQ(window->Tabs()->currentIndex(), 0);
+  EXPECT_TRUE(dialogs.shown.empty());
+
+  QTreeWidgetItem* title = titles->topLevelItem(0);
+  titles->setCurrentItem(title);
+  emit titles->itemClicked(title, 1);
+  EXPECT_FALSE(window->PosterBox()->pixmap().isNull()) << "no poster shown";
+  QTreeWidget* resources = window->ResourceList();
+  ASSERT_GT(resources->topLevelItemCount(), 0);
+
+  application->Main().SetLoginLinkCaption(account::LoggedInCaption());
+  library::SavedListWindow* savedList = application->SavedList();
+  ASSERT_NE(savedList, nullptr);
+  const std::size_t savedBefore = savedList->Rows().size();
+
+  QTreeWidgetItem* resource = resources->topLevelItem(0);
+  const QString address = resource->text(0);
+  // A core page that has not loaded within the play action's wait is not filled; the user then
+  // tries again, and a busy machine gets the same chances.
+  bool filled = false;
+  int presses = 0;
+  while (presses < kPresses && !filled) {
+    ++presses;
+    resources->setCurrentItem(resource);
+    emit resources->itemDoubleClicked(resource, 0);
+    filled = Eval(QStringLiteral("Array.from(document.querySelectorAll('input'))"
+                                 ".some(function (e) { return e.value === '%1'; })")
+                      .arg(address))
+                 .toBool();
+  }
+  EXPECT_TRUE(filled) << "the core's input never held the resource";
+  EXPECT_EQ(application->Main().AddressBox()->text(), address);
+
+  const std::vector<library::SavedEntry> rows = savedList->Rows();
+  ASSERT_EQ(rows.size(), savedBefore + static_cast<std::size_t>(presses));
+  EXPECT_EQ(platform::GbkToQString(rows.front().playAddress), address);
+  EXPECT_FALSE(rows.front().name.empty()) << "named after the title in the file name";
+  EXPECT_TRUE(savedList->isVisible());
+
+  double started = 0;
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return (started = CurrentTime()) > 0.2; }))
+      << "the video never started";
+  EXPECT_TRUE(testing_support::WaitUntil([&] { return CurrentTime() > started + 0.3; }))
+      << "the video stopped at " << started;
+}
+
+TEST_F(CatalogueEndToEndTest, TheLinkLoadsOneWindowAndBringsItBack) {
+  OpenCatalogue();
+  catalogue::CatalogueWindow* window = application->Catalogue();
+  ASSERT_NE(window, nullptr);
+  const int rowsAfterOpen = window->TitleList()->topLevelItemCount();
+  EXPECT_EQ(rowsAfterOpen, 18);
+
+  window->showMinimized();
+  OpenCatalogue();
+  EXPECT_EQ(application->Catalogue(), window) << "no second window";
+  EXPECT_FALSE(window->isMinimized());
+
+  window->close();
+  EXPECT_FALSE(window->isVisible());
+  OpenCatalogue();
+  EXPECT_EQ(application->Catalogue(), window);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->TitleList()->topLevelItemCount(), 18) << "closing kept the list";
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+}  // namespace
+}  // namespace app
