@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   // demo script's request for a screenshot.
   platform::Sites sites = platform::BuiltInSites();
   QString screenshotFile;
+  QString catalogueScreenshotFile;
   const QStringList arguments = QApplication::arguments();
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     const bool hasValue = i + 1 < arguments.size();
@@ -41,11 +42,17 @@ int main(int argc, char** argv) {
       sites = std::get<platform::Sites>(std::move(loaded));
     } else if (arguments[i] == QStringLiteral("--screenshot") && hasValue) {
       screenshotFile = arguments[++i];
+    } else if (arguments[i] == QStringLiteral("--catalogue-screenshot") && hasValue) {
+      catalogueScreenshotFile = arguments[++i];
     }
   }
 
   app::Application application(std::move(sites));
-  if (!screenshotFile.isEmpty()) app::ScreenshotThenClose(application, screenshotFile);
+  if (!screenshotFile.isEmpty()) {
+    app::ScreenshotThenClose(application, screenshotFile);
+  } else if (!catalogueScreenshotFile.isEmpty()) {
+    app::CatalogueScreenshotThenClose(application, catalogueScreenshotFile);
+  }
   application.Start();
   return QApplication::exec();
 }

@@ -4,12 +4,14 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWebEnginePage>
 #include <cstdio>
 #include <memory>
 
 #include "app/application.h"
 #include "app/browser_box.h"
+#include "catalogue/catalogue_window.h"
 
 namespace app {
 namespace {
@@ -18,6 +20,15 @@ namespace {
 constexpr int kPaintSettleMilliseconds = 1500;
 // A page that never finishes loading is photographed anyway.
 constexpr int kGiveUpMilliseconds = 30000;
+
+// The window system's picture holds what the window really shows; a widget grab is the
+// fallback where there is no window system.
+bool SavePicture(QWidget& window, const QString& file) {
+  QPixmap picture;
+  if (QScreen* screen = window.screen()) picture = screen->grabWindow(window.winId());
+  if (picture.isNull() || picture.width() <= 1) picture = window.grab();
+  return picture.save(file, "PNG");
+}
 
 }  // namespace
 
@@ -32,12 +43,7 @@ void ScreenshotThenClose(Application& application, const QString& file) {
     if (state->taken) return;
     state->taken = true;
     MainWindow& window = application.Main();
-    // The window system's picture holds what the web engine drew; a widget grab is the
-    // fallback where there is no window system.
-    QPixmap picture;
-    if (QScreen* screen = window.screen()) picture = screen->grabWindow(window.winId());
-    if (picture.isNull() || picture.width() <= 1) picture = window.grab();
-    if (!picture.save(file, "PNG")) std::fprintf(stderr, "cannot save the screenshot\n");
+    if (!SavePicture(window, file)) std::fprintf(stderr, "cannot save the screenshot\n");
     window.close();
   };
   auto maybeTake = [state, take] {
@@ -54,6 +60,22 @@ void ScreenshotThenClose(Application& application, const QString& file) {
     maybeTake();
   });
   QTimer::singleShot(kGiveUpMilliseconds, take);
+}
+
+void CatalogueScreenshotThenClose(Application& application, const QString& file) {
+  QObject::connect(&application, &Application::startupFinished, &application, [&application, file] {
+    application.OpenCatalogue();
+    catalogue::CatalogueWindow* window = application.Catalogue();
+    QTreeWidget* titles = window->TitleList();
+    if (titles->topLevelItemCount() > 0) {
+      titles->setCurrentItem(titles->topLevelItem(0));
+      window->Handlers().ShowTitleDetail();
+    }
+    QTimer::singleShot(kPaintSettleMilliseconds, &application, [&application, window, file] {
+      if (!SavePicture(*window, file)) std::fprintf(stderr, "cannot save the screenshot\n");
+      application.Main().close();
+    });
+  });
 }
 
 }  // namespace app

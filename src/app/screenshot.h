@@ -10,4 +10,9 @@ class Application;
 // picture of the main window to `file` and closes the window, which ends the program.
 void ScreenshotThenClose(Application& application, const QString& file);
 
+// For the demo script: once start-up has finished, opens the catalogue as "电影搜索" does, shows
+// the first title's poster and resources, saves a picture of the catalogue window to `file`
+// and closes the main window, which ends the program.
+void CatalogueScreenshotThenClose(Application& application, const QString& file);
+
 }  // namespace app
