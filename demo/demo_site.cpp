@@ -18,6 +18,7 @@
 #include "demo/poster_image.h"
 #include "demo/sample_video.h"
 #include "demo/site_pages.h"
+#include "demo/update_files.h"
 #include "text/codepage.h"
 
 namespace demo {
@@ -28,7 +29,6 @@ constexpr char kHost[] = "127.0.0.1";
 // a client that confuses the two addresses gets a page that does not exist.
 constexpr char kRegistrationPrefix[] = "/reg/";
 constexpr char kBtSitePrefix[] = "/bt/";
-constexpr char kAnnouncementPath[] = "/announcement.html";
 // A browser keeps idle connections open; a short keep-alive lets Stop() return promptly.
 constexpr time_t kKeepAliveSeconds = 2;
 
@@ -124,7 +124,7 @@ std::map<std::string, std::string> RawQueryOf(const httplib::Request& request) {
 }  // namespace
 
 struct DemoSite::Servers {
-  explicit Servers(CatalogueSize size) : catalogue(size) {}
+  Servers(CatalogueSize size, UpdateOffer offer) : catalogue(size), update(std::move(offer)) {}
 
   std::array<httplib::Server, kCoreCount> cores;
   httplib::Server main;
@@ -133,6 +133,7 @@ struct DemoSite::Servers {
   std::vector<std::thread> threads;
   Forum forum;
   const Catalogue catalogue;
+  const UpdateOffer update;
   // The words searched for so far: the front server fails the first request of each.
   std::mutex searchedMutex;
   std::set<std::string> searchedWords;
@@ -191,6 +192,7 @@ struct DemoSite::Servers {
                response.set_content(Forum::RegistrationPage(ForumHome()), kHtmlContentType);
              });
     RouteCatalogue();
+    RouteUpdate(main, update, Address(mainPort));
     main.set_error_handler(AnswerNotFound);
   }
 
@@ -316,7 +318,7 @@ bool DemoSite::Start() {
 
 bool DemoSite::Start(int mainPort) {
   if (servers_) return true;
-  auto servers = std::make_unique<Servers>(catalogueSize_);
+  auto servers = std::make_unique<Servers>(catalogueSize_, updateOffer_);
   for (httplib::Server* server : servers->All())
     server->set_socket_options(ExclusivePort);
   if (mainPort == 0) {

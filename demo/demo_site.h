@@ -4,6 +4,7 @@
 #include <string>
 
 #include "demo/catalogue_data.h"
+#include "demo/update_pages.h"
 #include "platform/sites.h"
 
 namespace demo {
@@ -24,6 +25,9 @@ class DemoSite {
   DemoSite(const DemoSite&) = delete;
   DemoSite& operator=(const DemoSite&) = delete;
 
+  // What the announcement offers; set before Start(). By default no update.
+  void OfferUpdate(UpdateOffer offer) { updateOffer_ = std::move(offer); }
+
   // Binds every server to 127.0.0.1 on ephemeral ports and starts serving; false when a
   // server cannot be bound (nothing is left running then).
   bool Start();
@@ -42,6 +46,7 @@ class DemoSite {
  private:
   struct Servers;
   CatalogueSize catalogueSize_;
+  UpdateOffer updateOffer_;
   std::unique_ptr<Servers> servers_;
 };
 

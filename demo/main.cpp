@@ -1,19 +1,27 @@
 // qinghe-demo: serves the demo site on 127.0.0.1 until SIGINT or SIGTERM.
 //
-//   qinghe-demo --sites-out FILE [--port N] [--catalogue normal|large]
+//   qinghe-demo --sites-out FILE [--port N] [--catalogue normal|large] [--announce VERSION]
+//               [--update-file FILE] [--update-name NAME] [--update-length yes|no]
+//               [--update-encoding identity|gzip] [--update-cut-short yes|no]
 //
 // writes a sites file pointing at the site to FILE, then prints "demo site ready". The large
-// catalogue has hundreds of listing pages in every category.
+// catalogue has hundreds of listing pages in every category. The announcement names the
+// client's own version unless --announce names another; the download then serves
+// --update-file under the name --update-name, with or without its length, compressed or cut
+// short on request.
 #include <signal.h>
 
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "demo/demo_site.h"
+#include "demo/update_pages.h"
 #include "platform/sites.h"
+#include "text/codepage.h"
 
 namespace {
 
@@ -23,9 +31,17 @@ constexpr int kStartError = 1;
 int Usage(const char* message) {
   std::fprintf(stderr,
                "qinghe-demo: %s\nusage: qinghe-demo --sites-out FILE [--port N] "
-               "[--catalogue normal|large]\n",
+               "[--catalogue normal|large] [--announce VERSION] [--update-file FILE] "
+               "[--update-name NAME] [--update-length yes|no] [--update-encoding identity|gzip] "
+               "[--update-cut-short yes|no]\n",
                message);
   return kUsageError;
+}
+
+std::optional<bool> YesNo(std::string_view value) {
+  if (value == "yes") return true;
+  if (value == "no") return false;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -34,6 +50,7 @@ int main(int argc, char** argv) {
   std::string sitesOut;
   int port = 0;
   demo::CatalogueSize catalogue = demo::CatalogueSize::kNormal;
+  demo::UpdateOffer offer;
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
     if (i + 1 >= argc) return Usage("missing value after an option");
@@ -53,6 +70,25 @@ int main(int argc, char** argv) {
       } else {
         return Usage("--catalogue is normal or large");
       }
+    } else if (option == "--announce") {
+      if (value.empty()) return Usage("--announce needs a version");
+      offer.version = text::Utf8ToGbk(value);
+    } else if (option == "--update-file") {
+      offer.file = value;
+    } else if (option == "--update-name") {
+      offer.fileName = text::Utf8ToGbk(value);
+    } else if (option == "--update-length") {
+      const std::optional<bool> yes = YesNo(value);
+      if (!yes) return Usage("--update-length is yes or no");
+      offer.withLength = *yes;
+    } else if (option == "--update-cut-short") {
+      const std::optional<bool> yes = YesNo(value);
+      if (!yes) return Usage("--update-cut-short is yes or no");
+      offer.cutShort = *yes;
+    } else if (option == "--update-encoding") {
+      if (value != "identity" && value != "gzip")
+        return Usage("--update-encoding is identity or gzip");
+      offer.gzip = value == "gzip";
     } else {
       return Usage("unknown option");
     }
@@ -67,6 +103,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   demo::DemoSite site(catalogue);
+  site.OfferUpdate(offer);
   if (!site.Start(port)) {
     std::fprintf(stderr, "qinghe-demo: cannot listen on 127.0.0.1%s\n",
                  port == 0 ? "" : (":" + std::to_string(port)).c_str());

@@ -15,6 +15,7 @@
 #include "platform/qt_text.h"
 #include "playback/core_select_window.h"
 #include "playback/play_action.h"
+#include "update/update_window.h"
 
 namespace app {
 namespace {
@@ -93,6 +94,7 @@ Application::~Application() {
 void Application::WireSubsystems() {
   startup_.loadLoginWindow = [this] { LoadLoginWindow(); };
   startup_.loadSavedListWindow = [this] { LoadSavedListWindow(); };
+  startup_.updateCheck = [this] { RunUpdateCheck(); };
   startup_.automaticLogin = [this] {
     if (loginWindow_) loginWindow_->LoginFromRememberedCredentials();
   };
@@ -132,6 +134,22 @@ void Application::LoadSavedListWindow() {
   mainWindow_->SetSavedListWindow(savedListWindow_.get());
   mainWindow_->SetLinkHandler(MainWindow::Link::kPlayRecord,
                               [this] { savedListWindow_->OnSavedListLinkClicked(); });
+}
+
+void Application::RunUpdateCheck() {
+  update::UpdateSeams seams;
+  seams.dialogs = dialogs_;
+  seams.announcementAddress = sites_.announcementAddress;
+  seams.hideMainWindow = [this] { mainWindow_->hide(); };
+  seams.showMainWindow = [this] { mainWindow_->show(); };
+  // The update ends the program without the close steps, as a replaced program must.
+  seams.endProgram = [this] {
+    closingDown_ = true;
+    QCoreApplication::exit(0);
+  };
+  seams.paths = update::DefaultUpdatePaths();
+  updater_ = std::make_unique<update::Updater>(std::move(seams));
+  updater_->UpdateCheck();
 }
 
 void Application::Start() {

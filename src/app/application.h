@@ -22,6 +22,9 @@ class SavedListWindow;
 namespace playback {
 class CoreSelectWindow;
 }
+namespace update {
+class Updater;
+}
 
 namespace app {
 
@@ -92,6 +95,7 @@ class Application : public QObject {
   void LoadLoginWindow();
   void LoadSavedListWindow();
   void WireSubsystems();
+  void RunUpdateCheck();
 
   platform::Sites sites_;
   FileLocations files_;
@@ -112,6 +116,8 @@ class Application : public QObject {
   CloseSteps closing_;
   bool closingDown_ = false;
   bool startupFinished_ = false;
+  // Last, so that a running update is stopped before the windows go.
+  std::unique_ptr<update::Updater> updater_;
 };
 
 }  // namespace app

@@ -55,6 +55,7 @@ platform::Sites NowhereSites() {
     address = "about:blank";
   sites.applicationSite = "http://127.0.0.1:9";
   sites.forumBase = "http://127.0.0.1:9/bbs/";
+  sites.announcementAddress = "http://127.0.0.1:9/announcement.html";
   return sites;
 }
 

@@ -1,0 +1,76 @@
+#include "update/update_worker.h"
+
+#include <unistd.h>
+
+#include "update/update_texts.h"
+
+namespace update {
+
+UpdateWorker::UpdateWorker(UpdateOrder order, UpdatePaths paths, UpdateEvents& events,
+                           WorkerSettings settings)
+    : order_(std::move(order)),
+      paths_(std::move(paths)),
+      events_(events),
+      settings_(std::move(settings)) {
+  if (settings_.processToAwait == 0) settings_.processToAwait = ::getpid();
+}
+
+UpdateWorker::~UpdateWorker() {
+  Cancel();
+  Join();
+}
+
+void UpdateWorker::Start() {
+  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+}
+
+void UpdateWorker::Cancel() {
+  {
+    std::lock_guard lock(mutex_);
+    cancel_ = true;
+  }
+  wake_.notify_all();
+}
+
+void UpdateWorker::Join() {
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+bool UpdateWorker::Wait(int milliseconds) {
+  std::unique_lock lock(mutex_);
+  return !wake_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                         [this] { return cancel_.load(); });
+}
+
+void UpdateWorker::Run() {
+  const DownloadError error = DownloadToFile(
+      order_.downloadAddress, paths_.temporaryFile,
+      [this](std::int64_t total, std::int64_t received, std::int64_t elapsedMs) {
+        events_.ShowProgress(total, received, elapsedMs);
+      },
+      cancel_, settings_.limits);
+  if (cancel_) return;
+  if (error != DownloadError::kNone) {
+    events_.Failed(DownloadMessage(error));
+    return;
+  }
+  events_.DownloadFinished();
+  for (int left = kCountdownSeconds; left > 0; --left) {
+    events_.ShowCountdown(CountdownText(left));
+    if (!Wait(settings_.countdownStepMs)) return;
+  }
+
+  const std::filesystem::path newProgram = NewProgramFile(paths_, order_.fileName);
+  if (MoveIntoPlace(paths_.temporaryFile, newProgram)) {
+    events_.Failed(kCannotOpenLocalFile);
+    return;
+  }
+  // A new program that cannot start leaves the old one where it is, to be started again.
+  const bool started = !StartProgram(newProgram);
+  if (started && newProgram != paths_.programFile) {
+    RunCleanupScript(CleanupScriptFile(paths_), paths_.programFile, settings_.processToAwait);
+  }
+  events_.Replaced();
+}
+
+}  // namespace update
