@@ -104,6 +104,9 @@ class Application : public QObject {
   platform::QtShellOpen shell_;
   platform::Dialogs* dialogs_;
   platform::Waits* waits_;
+  // Keeps the windows painting during every network transfer of the program.
+  platform::QtBlockingCallRunner blockingCalls_;
+  platform::BlockingCallRunner* previousBlockingCalls_ = nullptr;
   PageObject pageObject_;
   std::unique_ptr<MainWindow> mainWindow_;
   std::unique_ptr<playback::CoreSelectWindow> coreSelectWindow_;
