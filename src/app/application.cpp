@@ -80,7 +80,8 @@ Application::Application(platform::Sites sites, platform::Dialogs* dialogs, plat
     : sites_(std::move(sites)),
       files_(files ? std::move(*files) : DefaultFileLocations()),
       dialogs_(dialogs != nullptr ? dialogs : &qtDialogs_),
-      waits_(waits != nullptr ? waits : &qtWaits_) {
+      waits_(waits != nullptr ? waits : &qtWaits_),
+      previousBlockingCalls_(platform::InstallBlockingCallRunner(&blockingCalls_)) {
   mainWindow_ = std::make_unique<MainWindow>(sites_, *dialogs_, shell_, *waits_, pageObject_);
   mainWindow_->SetPlayHandler([this] { PlayFromAddressBox(); });
   mainWindow_->SetClosingHandler([this] { OnMainWindowClosing(); });
@@ -89,7 +90,9 @@ Application::Application(platform::Sites sites, platform::Dialogs* dialogs, plat
   WireSubsystems();
 }
 
-Application::~Application() = default;
+Application::~Application() {
+  platform::InstallBlockingCallRunner(previousBlockingCalls_);
+}
 
 void Application::WireSubsystems() {
   startup_.loadLoginWindow = [this] { LoadLoginWindow(); };

@@ -121,6 +121,9 @@ class Application : public QObject {
   platform::QtShellOpen shell_;
   platform::Dialogs* dialogs_;
   platform::Waits* waits_;
+  // Keeps the windows painting during every network transfer of the program.
+  platform::QtBlockingCallRunner blockingCalls_;
+  platform::BlockingCallRunner* previousBlockingCalls_ = nullptr;
   PageObject pageObject_;
   net::CurlPageFetch pageFetch_;
   std::function<void(int)> visualStyleModeHook_;

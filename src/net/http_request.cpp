@@ -6,6 +6,7 @@
 #include "net/curl_session.h"
 #include "net/monotonic_clock.h"
 #include "net/url.h"
+#include "platform/blocking_call.h"
 #include "text/edit.h"
 #include "text/search.h"
 
@@ -247,7 +248,9 @@ Transfer PerformHop(const Hop& hop, const text::Text& agent, const HttpRequestOp
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, options.postBytes.data());
     if (hop.method != 1) curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "GET");
   }
-  result.ok = curl_easy_perform(h) == CURLE_OK && result.headers.complete;
+  CURLcode code = CURLE_OK;
+  platform::RunBlockingCall([h, &code] { code = curl_easy_perform(h); });
+  result.ok = code == CURLE_OK && result.headers.complete;
   if (!result.ok) return {};
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
   char* redirect = nullptr;

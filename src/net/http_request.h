@@ -49,6 +49,9 @@ struct HttpRequestOptions {
 // (301, 302, 303, 307, 308) by itself first. The call follows kMaxRedirects redirects in all
 // and ends within `timeLimitMs`.
 //
+// Each transfer runs through platform::RunBlockingCall, so that a window waiting for the call
+// keeps painting; the call itself returns only once the answer is in.
+//
 // A caller's header line is sent as written, an empty value included; a blank User-Agent line
 // gives the default agent instead.
 //

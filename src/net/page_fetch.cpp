@@ -2,6 +2,7 @@
 
 #include "net/curl_session.h"
 #include "net/url.h"
+#include "platform/blocking_call.h"
 
 namespace net {
 
@@ -21,7 +22,9 @@ std::string FetchBody(std::string_view url, long transferTimeoutMs) {
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   UseSharedCookieStore(h);
   // A page cut short by a failed transfer would be taken for a whole one.
-  if (curl_easy_perform(h) != CURLE_OK) return {};
+  CURLcode code = CURLE_OK;
+  platform::RunBlockingCall([h, &code] { code = curl_easy_perform(h); });
+  if (code != CURLE_OK) return {};
   return body;
 }
 

@@ -1,8 +1,11 @@
 #include "platform/qt_waits.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
+#include <thread>
 
 namespace platform {
 
@@ -25,6 +28,24 @@ void WaitProcessingEvents(int milliseconds) {
     loop.exec();
     if (!timerFired) return;
   }
+}
+
+void QtBlockingCallRunner::Run(const std::function<void()>& call) {
+  const QCoreApplication* application = QCoreApplication::instance();
+  if (application == nullptr || QThread::currentThread() != application->thread()) {
+    call();
+    return;
+  }
+  QEventLoop loop;
+  std::thread worker([&call, &loop] {
+    call();
+    // Queued: the loop may not be running yet, and it belongs to the other thread.
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  // The loop also ends early when the program is being ended inside the call; the call's
+  // result is still awaited, as the caller is owed one.
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  worker.join();
 }
 
 }  // namespace platform

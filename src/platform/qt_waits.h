@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/blocking_call.h"
 #include "platform/waits.h"
 
 namespace platform {
@@ -13,6 +14,16 @@ class QtWaits : public Waits {
   void WaitProcessingEvents(int milliseconds) override {
     platform::WaitProcessingEvents(milliseconds);
   }
+};
+
+// Runs each blocking call of the user-interface thread on a worker thread. Meanwhile that
+// thread keeps painting, firing timers and answering the window system, but takes no user
+// input: a click or a key that arrives during the call is handled once the call has returned,
+// as it would have been had the thread simply blocked. Calls from other threads run where they
+// are made.
+class QtBlockingCallRunner final : public BlockingCallRunner {
+ public:
+  void Run(const std::function<void()>& call) override;
 };
 
 }  // namespace platform

@@ -42,7 +42,7 @@ class UpdateWindow::Bridge : public UpdateEvents {
       std::lock_guard lock(mutex_);
       latest_ = {total, received, elapsedMs};
     }
-    if (!pending_.exchange(true)) Post([this] { window_.ShowLatestProgress(); });
+    if (!pending_.exchange(true)) Post([this] { window_.ShowDownloadProgress(); });
   }
   void DownloadFinished() override {
     Post([this] { window_.OnDownloadFinished(); });
@@ -126,7 +126,7 @@ void UpdateWindow::StartWorker() {
   worker_->Start();
 }
 
-void UpdateWindow::ShowLatestProgress() {
+void UpdateWindow::ShowDownloadProgress() {
   const ProgressTexts texts = bridge_->TakeLatest();
   speedLabel_->setText(Shown(texts.speed));
   progressBar_->setValue(texts.barPosition);

@@ -58,7 +58,7 @@ class UpdateWindow : public QDialog {
 
  private:
   class Bridge;
-  void ShowLatestProgress();
+  void ShowDownloadProgress();
   void OnDownloadFinished();
   void OnCountdown(const text::Text& text);
   void OnFailed(const text::Text& message);

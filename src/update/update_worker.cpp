@@ -65,9 +65,17 @@ void UpdateWorker::Run() {
     events_.Failed(kCannotOpenLocalFile);
     return;
   }
-  // A new program that cannot start leaves the old one where it is, to be started again.
-  const bool started = !StartProgram(newProgram);
-  if (started && newProgram != paths_.programFile) {
+  // A file that cannot be started is no program: the running version goes on, and under
+  // another name the old program stays the one that starts.
+  if (StartProgram(newProgram)) {
+    if (newProgram != paths_.programFile) {
+      std::error_code ignored;
+      std::filesystem::remove(newProgram, ignored);
+    }
+    events_.Failed(kCannotOpenLocalFile);
+    return;
+  }
+  if (newProgram != paths_.programFile) {
     RunCleanupScript(CleanupScriptFile(paths_), paths_.programFile, settings_.processToAwait);
   }
   events_.Replaced();

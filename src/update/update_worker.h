@@ -52,9 +52,9 @@ struct WorkerSettings {
 };
 
 // The download, the countdown and the replacement, on a thread of their own. The cleanup
-// script deletes the old program file only when the new one is in place under another name;
-// under the same name the rename over it is the replacement. Nothing is replaced when the
-// download or the move fails.
+// script deletes the old program file only when the new one is in place under another name and
+// has started; under the same name the rename over it is the replacement. Nothing is replaced
+// when the download or the move fails, and a new file that cannot be started is removed again.
 class UpdateWorker {
  public:
   UpdateWorker(UpdateOrder order, UpdatePaths paths, UpdateEvents& events,

@@ -9,11 +9,13 @@
 #include <QScreen>
 #include <QTimer>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/application.h"
 #include "app/browser_box.h"
 #include "app/link_label.h"
+#include "platform/blocking_call.h"
 #include "playback/core_select_window.h"
 #include "support/scripted_dialogs.h"
 #include "support/web_wait.h"
@@ -257,6 +259,20 @@ TEST(ApplicationTest, ClosingInsideTheStartupWaitStopsStartup) {
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_FALSE(loggedIn);
   EXPECT_FALSE(application.StartupFinished());
+}
+
+TEST(ApplicationTest, NetworkTransfersRunOffTheWindowThreadWhileItLives) {
+  const std::thread::id windowThread = std::this_thread::get_id();
+  std::thread::id ranOn;
+  {
+    testing_support::ScriptedDialogs dialogs;
+    RecordingWaits waits;
+    Application application(NowhereSites(), &dialogs, &waits);
+    platform::RunBlockingCall([&] { ranOn = std::this_thread::get_id(); });
+    EXPECT_NE(ranOn, windowThread);
+  }
+  platform::RunBlockingCall([&] { ranOn = std::this_thread::get_id(); });
+  EXPECT_EQ(ranOn, windowThread);
 }
 
 }  // namespace

@@ -142,6 +142,24 @@ TEST_F(UpdateWindowTest, TheDefaultAnnouncementStartsNothing) {
   EXPECT_TRUE(dialogs_.shown.empty());
 }
 
+TEST_F(UpdateWindowTest, AProgramDirectoryThatCannotBeWrittenOnlyTellsTheUser) {
+  Offer("1.5");
+  // A directory nobody may create files in, whoever runs the test.
+  seams_.paths.programFile = "/proc/self/qinghe";
+  Updater updater(seams_);
+  updater.UpdateCheck();
+  EXPECT_TRUE(events_.empty());
+  EXPECT_EQ(updater.Window(), nullptr);
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  const QString message = platform::GbkToQString(dialogs_.shown[0].message);
+  EXPECT_TRUE(message.startsWith(QStringLiteral(u"发现新版本1.5，"))) << message.toStdString();
+  EXPECT_TRUE(message.endsWith(QString::fromStdString(site_.MainAddress()) +
+                               QStringLiteral("/update/share?uk=2046&shareid=1115")))
+      << message.toStdString();
+  EXPECT_EQ(dialogs_.shown[0].flags, platform::kInformationIcon);
+  EXPECT_FALSE(std::filesystem::exists(seams_.paths.temporaryFile));
+}
+
 TEST_F(UpdateWindowTest, AnUpdateRunsToTheNewProgram) {
   Offer("1.5");
   Updater updater(seams_);

@@ -189,6 +189,19 @@ TEST_F(UpdateWorkerTest, AFailedMoveLeavesTheProgramAlone) {
   EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "taken.part"));
 }
 
+TEST_F(UpdateWorkerTest, AFileThatCannotStartLeavesTheOldProgram) {
+  // An error page served as 200 is no program.
+  RawHttpServer server([&](const RecordedRequest&) -> std::optional<std::string> {
+    return HttpResponse("HTTP/1.1 200 OK", "", "<html>the file is gone</html>");
+  });
+  const std::vector<std::string> seen = RunWorker(server.Url("/new"), "qinghe 1.5");
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), "failed 不能打开本地的文件!");
+  EXPECT_EQ(ReadBytes(paths_.programFile), kOldProgram);
+  EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "qinghe 1.5"));
+  EXPECT_FALSE(std::filesystem::exists(root_ / "program" / " .sh"));
+}
+
 TEST_F(UpdateWorkerTest, ACancelInTheCountdownReplacesNothing) {
   RawHttpServer server([&](const RecordedRequest&) -> std::optional<std::string> {
     return HttpResponse("HTTP/1.1 200 OK", "", NewProgram());
