@@ -162,7 +162,8 @@ std::string FaultServer::Url(std::string_view path) const {
 
 std::string FaultServer::HugeBody() const {
   std::string body = payload_.substr(0, kHugePageBytes);
-  constexpr std::string_view kFiller = "        \r\n";
+  // Markup of the kind every page reader looks through, though no reader finds its own in it.
+  constexpr std::string_view kFiller = "<li><a href=\"/d/x.html\" title=\"x\">x</a></li>\r\n";
   while (body.size() + kFiller.size() <= kHugePageBytes)
     body += kFiller;
   body.resize(kHugePageBytes, ' ');

@@ -24,7 +24,7 @@ enum class Fault {
   kTruncatedChunked,    // a chunked body whose chunk breaks off as the connection closes
   kLoop301,             // "301 Moved Permanently" to itself, for ever
   kLoop302,             // "302 Found" to itself, for ever
-  kHugePage,            // a 200 answer of kHugePageBytes: the payload, then filler
+  kHugePage,            // a 200 answer of kHugePageBytes: the payload, then links
   kHugeHeaderLine,      // one header line of kHugeHeaderBytes before a short body
   kNotHttpStatusLine,   // a first line that is no status line at all
   kStatusLineNoCode,    // "HTTP/1.1 OK"
@@ -52,8 +52,8 @@ long long MillisecondsOf(const std::function<void()>& run);
 
 class FaultServer {
  public:
-  // `payload` is what the huge page starts with and what the gzip answer carries; the filler
-  // after it in the huge page is blanks and line ends.
+  // `payload` is what the huge page starts with and what the gzip answer carries; the rest of
+  // the huge page is a list of links.
   explicit FaultServer(Fault fault, std::string payload = "<html><body>page</body></html>");
   ~FaultServer();
   FaultServer(const FaultServer&) = delete;
