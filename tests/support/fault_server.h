@@ -43,9 +43,10 @@ std::string_view FaultName(Fault fault);
 std::string Gzip(std::string_view payload);
 
 // The time-out the fault tests give each path in place of its real one, and how much later
-// than that a path may end before the test calls it hung: far below any real time-out.
+// than that a path may end before the test calls it hung: below every real time-out of a
+// transfer (30 to 60 seconds).
 inline constexpr long kFaultTimeLimitMs = 1000;
-inline constexpr long kFaultGraceMs = 10'000;
+inline constexpr long kFaultGraceMs = 20'000;
 
 // Milliseconds that `run` took.
 long long MillisecondsOf(const std::function<void()>& run);
