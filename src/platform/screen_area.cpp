@@ -1,8 +1,8 @@
-#include "app/main_layout.h"
+#include "platform/screen_area.h"
 
 #include <algorithm>
 
-namespace app {
+namespace platform {
 namespace {
 
 // The start of a span of `length` within [areaStart, areaStart + areaLength), nearest `start`.
@@ -21,4 +21,4 @@ ScreenRect KeepInside(ScreenRect window, ScreenRect available) {
   return window;
 }
 
-}  // namespace app
+}  // namespace platform
