@@ -196,10 +196,6 @@ void MainWindow::DockSavedList() {
   const platform::ScreenRect place = library::DockBesideMainWindow(
       ToScreenRect(frameGeometry()), ToScreenRect(list), screen->geometry().height(),
       ToScreenRect(screen->availableGeometry()));
-  if (place.width < list.width() || place.height < list.height()) {
-    savedListWindow_->resize(savedListWindow_->width() - (list.width() - place.width),
-                             savedListWindow_->height() - (list.height() - place.height));
-  }
   savedListWindow_->move(place.left, place.top);
 }
 

@@ -8,7 +8,7 @@ platform::ScreenRect PlaceBelowMainWindow(platform::ScreenRect mainWindowFrame,
   const platform::ScreenRect below{mainWindowFrame.left,
                                    mainWindowFrame.top + mainWindowFrame.height, listFrame.width,
                                    mainWindowFrame.height};
-  return platform::KeepInside(below, available);
+  return platform::MoveInside(below, available);
 }
 
 platform::ScreenRect DockBesideMainWindow(platform::ScreenRect mainWindowFrame,
@@ -17,7 +17,7 @@ platform::ScreenRect DockBesideMainWindow(platform::ScreenRect mainWindowFrame,
   const platform::ScreenRect docked{mainWindowFrame.left - listFrame.width,
                                     screenHeight - listFrame.height - kDockBottomMargin,
                                     listFrame.width, listFrame.height};
-  return platform::KeepInside(docked, available);
+  return platform::MoveInside(docked, available);
 }
 
 }  // namespace library

@@ -9,7 +9,7 @@ inline constexpr int kDockBottomMargin = 50;
 
 // Where the saved-list window goes when it is created: right below the main window's frame,
 // as tall as it and as wide as its own form, then moved the least that keeps it within the
-// screen's available area (below the main window is off most screens).
+// screen's available area (below the main window is off most screens; see MoveInside).
 platform::ScreenRect PlaceBelowMainWindow(platform::ScreenRect mainWindowFrame,
                                           platform::ScreenRect listFrame,
                                           platform::ScreenRect available);

@@ -16,12 +16,8 @@ void KeepOnScreen(QWidget& window) {
   if (screen == nullptr) screen = window.screen();
   if (screen == nullptr) return;
   const QRect area = screen->availableGeometry();
-  const ScreenRect place = KeepInside({frame.x(), frame.y(), frame.width(), frame.height()},
+  const ScreenRect place = MoveInside({frame.x(), frame.y(), frame.width(), frame.height()},
                                       {area.x(), area.y(), area.width(), area.height()});
-  if (place.width < frame.width() || place.height < frame.height()) {
-    window.resize(window.width() - (frame.width() - place.width),
-                  window.height() - (frame.height() - place.height));
-  }
   if (place.left != frame.x() || place.top != frame.y()) window.move(place.left, place.top);
 }
 

@@ -21,4 +21,9 @@ ScreenRect KeepInside(ScreenRect window, ScreenRect available) {
   return window;
 }
 
+ScreenRect MoveInside(ScreenRect window, ScreenRect available) {
+  const ScreenRect inside = KeepInside(window, available);
+  return {inside.left, inside.top, window.width, window.height};
+}
+
 }  // namespace platform

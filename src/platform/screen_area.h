@@ -17,4 +17,9 @@ struct ScreenRect {
 // leaves the window as it is.
 ScreenRect KeepInside(ScreenRect window, ScreenRect available);
 
+// `window` moved the least that keeps it within `available`, its size unchanged: a window
+// larger than the area is put at the area's top left corner, so that its caption stays within
+// reach. An empty area leaves the window as it is.
+ScreenRect MoveInside(ScreenRect window, ScreenRect available);
+
 }  // namespace platform
