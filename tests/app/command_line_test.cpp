@@ -46,7 +46,9 @@ TEST(CommandLineTest, OptionsAsATable) {
     const CommandLine line = ParseCommandLine(c.arguments);
     EXPECT_EQ(line.action, c.action);
     EXPECT_EQ(line.error.substr(0, c.error.size()), c.error);
-    if (c.action != Action::kRefused) EXPECT_TRUE(line.error.empty());
+    if (c.action != Action::kRefused) {
+      EXPECT_TRUE(line.error.empty());
+    }
   }
 }
 
