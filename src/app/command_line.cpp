@@ -12,6 +12,14 @@ CommandLine Refuse(std::string error) {
   return refused;
 }
 
+// "[--a x] [--b y]" as one bracket a line.
+std::string OnePerLine(std::string_view options) {
+  std::string lines(options);
+  for (std::size_t at = lines.find("] ["); at != std::string::npos; at = lines.find("] [", at))
+    lines.replace(at, 3, "]\n  [");
+  return lines;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -70,8 +78,8 @@ std::string UsageText() {
              "  --help        show this text\n"
              "  --version     show the version\n"
              "\n"
-             "DEMO OPTIONS (with --demo): ") +
-         demo::kDemoOptionsUsage + "\n";
+             "DEMO OPTIONS, with --demo, for the demo site:\n  ") +
+         OnePerLine(demo::kDemoOptionsUsage) + "\n";
 }
 
 std::string VersionText() {

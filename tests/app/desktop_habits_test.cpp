@@ -27,6 +27,7 @@
 #include "library/saved_list_window.h"
 #include "playback/core_select_window.h"
 #include "support/scripted_dialogs.h"
+#include "update/update_window.h"
 
 namespace app {
 namespace {
@@ -54,11 +55,14 @@ class DesktopHabitsTest : public testing::Test {
     ASSERT_TRUE(WaitForStartup(*application));
   }
 
-  // Every window of the program that start-up loads, and the catalogue.
+  // Every window of the program: those start-up loads, the catalogue, and the update window
+  // as an announced update would show it (its download not started).
   std::vector<QWidget*> Windows() {
     application->OpenCatalogue();
-    return {&application->Main(), application->Login(), application->CoreSelect(),
-            application->SavedList(), application->Catalogue()};
+    if (!updateWindow)
+      updateWindow = std::make_unique<update::UpdateWindow>(update::UpdateOrder{}, updateSeams);
+    return {&application->Main(),     application->Login(),     application->CoreSelect(),
+            application->SavedList(), application->Catalogue(), updateWindow.get()};
   }
 
   demo::DemoSite site;
@@ -66,6 +70,8 @@ class DesktopHabitsTest : public testing::Test {
   FileLocations files;
   testing_support::ScriptedDialogs dialogs;
   std::unique_ptr<Application> application;
+  update::UpdateSeams updateSeams;
+  std::unique_ptr<update::UpdateWindow> updateWindow;
 };
 
 TEST_F(DesktopHabitsTest, EveryWindowShowsTheProgramIcon) {

@@ -31,7 +31,9 @@ desktop-file-validate "$desktop" || status=1
 grep -qx 'Name=青禾云点播' "$desktop" || { echo "the entry's name is not 青禾云点播" >&2; status=1; }
 grep -q '^Categories=.*Video;.*Player;.*Network;' "$desktop" ||
   { echo "the entry is not in the video player and network categories" >&2; status=1; }
-grep -qx 'Exec=qinghe --demo' "$desktop" || { echo "the entry has no demo action" >&2; status=1; }
+grep -A2 -x '\[Desktop Action demo\]' "$desktop" | grep -qx 'Name=演示' &&
+  grep -A2 -x '\[Desktop Action demo\]' "$desktop" | grep -qx 'Exec=qinghe --demo' ||
+  { echo "the entry has no demo action \"演示\"" >&2; status=1; }
 # --no-net: validation never fetches anything, the addresses in the file included.
 appstreamcli validate --no-net "$prefix/share/metainfo/org.qinghe.Qinghe.metainfo.xml" ||
   status=1
