@@ -7,9 +7,9 @@
 namespace app {
 namespace {
 
-// The icons' folder inside the program and the desktop entry's name without ".desktop".
+// The icons' folder inside the program, and the desktop entry's name without ".desktop".
 constexpr char kIconFolder[] = ":/program-icon";
-constexpr char kDesktopFileName[] = "org.qinghe.Qinghe";
+constexpr char kDesktopFileName[] = QINGHE_APP_ID;
 
 }  // namespace
 
