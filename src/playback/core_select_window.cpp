@@ -14,10 +14,13 @@ constexpr int kWidth = 96;
 constexpr int kHeight = 122;
 constexpr int kBoxWidth = 104;
 constexpr int kBoxHeight = 24;
+constexpr int kCoreSelectVisualStyle = 3;
 
 }  // namespace
 
-CoreSelectWindow::CoreSelectWindow(platform::Dialogs& dialogs, QWidget* parent)
+CoreSelectWindow::CoreSelectWindow(platform::Dialogs& dialogs,
+                                   const std::function<void(int mode)>& setVisualStyleMode,
+                                   QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), dialogs_(dialogs) {
   setObjectName(QStringLiteral("CoreSelectWindow"));
   setWindowTitle(QStringLiteral(u"核心"));
@@ -37,6 +40,7 @@ CoreSelectWindow::CoreSelectWindow(platform::Dialogs& dialogs, QWidget* parent)
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->geometry().center() - rect().center());
   }
+  if (setVisualStyleMode) setVisualStyleMode(kCoreSelectVisualStyle);
 }
 
 std::array<bool, kCoreCount> CoreSelectWindow::CoreChecks() const {
