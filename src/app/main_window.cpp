@@ -196,6 +196,8 @@ void MainWindow::showEvent(QShowEvent* event) {
   placed_ = true;
   // The frame is known only once the window is shown.
   SetOuterSize(kWidth, kHeight);
+  shownSize_ = size();
+  frameKnown_ = frameGeometry().size() != size();
   if (const QScreen* screen = this->screen()) {
     const QRect frame = frameGeometry();
     move(screen->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
@@ -204,7 +206,21 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
+  KeepOuterSizeOnceFrameKnown();
   DockSavedList();
+}
+
+void MainWindow::KeepOuterSizeOnceFrameKnown() {
+  if (!placed_ || frameKnown_) return;
+  const QRect frame = frameGeometry();
+  if (frame.size() == size()) return;
+  frameKnown_ = true;
+  // A window manager adds its frame after the window was first shown; the design size is the
+  // outer size, so the inner size is taken in by the frame, unless the user has resized.
+  if (size() != shownSize_) return;
+  SetOuterSize(kWidth, kHeight);
+  if (const QScreen* screen = this->screen())
+    move(screen->availableGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

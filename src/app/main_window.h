@@ -80,6 +80,7 @@ class MainWindow : public QWidget {
   void AddLink(Link link, const QString& objectName, const QString& caption, int x, int width);
   void OnLinkPressed(Link link);
   void Navigate(std::string_view address);
+  void KeepOuterSizeOnceFrameKnown();
 
   const platform::Sites& sites_;
   platform::Dialogs& dialogs_;
@@ -98,6 +99,9 @@ class MainWindow : public QWidget {
   QPointer<QWidget> coreSelectWindow_;
   QPointer<QWidget> savedListWindow_;
   bool placed_ = false;
+  // Whether the window system has told the frame's size yet, and the inner size set at show.
+  bool frameKnown_ = false;
+  QSize shownSize_;
 };
 
 }  // namespace app
