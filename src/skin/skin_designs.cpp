@@ -216,10 +216,10 @@ std::string StyleSheet(const Design& design) {
 
   std::string sheet =
       "QToolTip { color: @text; background: @base; border: 1px solid @edge; padding: 2px; }\n"
-      "QPushButton { border: 1px solid @edge; border-radius: @bradius; padding: 2px 9px; color: "
+      "QPushButton { border: 1px solid @edge; border-radius: @bradius; padding: 1px 3px; color: "
       "@buttontext; background: @buttonfill; min-height: 18px; }\n"
       "QPushButton:hover { border-color: @accent; background: @hoverfill; }\n"
-      "QPushButton:pressed { background: @pressed; padding-top: 3px; }\n"
+      "QPushButton:pressed { background: @pressed; padding-top: 2px; }\n"
       "QPushButton:default { border-color: @accent; }\n"
       "QPushButton:disabled { color: @muted; background: @window; }\n"
       "QLineEdit, QComboBox, QSpinBox, QTextEdit, QPlainTextEdit { border: 1px solid @edge; "

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kColumns = 6;
 constexpr int kWindowWidth = 300;
-constexpr int kWindowHeight = 226;
+constexpr int kWindowHeight = 240;
 constexpr int kGap = 10;
 constexpr int kStartupVisualStyle = 3;
 
@@ -56,7 +56,7 @@ QWidget* SampleWindow(int number, const QString& name) {
   region->addItem(QStringLiteral(u"全部地区"));
   region->setGeometry(194, 56, 98, 24);
   auto* tabs = new QTabWidget(window);
-  tabs->setGeometry(8, 86, 284, 100);
+  tabs->setGeometry(8, 86, 284, 114);
   auto* list = new QTreeWidget;
   list->setHeaderLabels({QStringLiteral(u"名称"), QStringLiteral(u"地址")});
   list->setRootIsDecorated(false);
@@ -70,10 +70,10 @@ QWidget* SampleWindow(int number, const QString& name) {
   tabs->addTab(new QWidget, QStringLiteral(u"电视剧"));
   tabs->addTab(new QWidget, QStringLiteral(u"动漫"));
   auto* progress = new QProgressBar(window);
-  progress->setGeometry(8, 194, 120, 22);
+  progress->setGeometry(8, 208, 120, 22);
   progress->setValue(62);
-  (new app::LinkLabel(QStringLiteral(u"电影搜索"), window))->setGeometry(140, 194, 56, 22);
-  (new app::LinkLabel(QStringLiteral(u"播放记录"), window))->setGeometry(204, 194, 56, 22);
+  (new app::LinkLabel(QStringLiteral(u"电影搜索"), window))->setGeometry(140, 208, 56, 22);
+  (new app::LinkLabel(QStringLiteral(u"播放记录"), window))->setGeometry(204, 208, 56, 22);
   return window;
 }
 
