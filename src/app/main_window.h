@@ -15,6 +15,7 @@
 
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace app {
 
@@ -101,7 +102,9 @@ class MainWindow : public QWidget {
   bool placed_ = false;
   // Whether the window system has told the frame's size yet, and the inner size set at show.
   bool frameKnown_ = false;
+  int frameChecks_ = 0;
   QSize shownSize_;
+  QTimer* frameTimer_ = nullptr;
 };
 
 }  // namespace app

@@ -3,7 +3,7 @@
 //   skin_start_program PROGRAM_DIRECTORY DATA_DIRECTORY [ENGINE_FILE]
 // ENGINE_FILE, when given, stands for the stored skin engine. The update check is left out
 // (there is no site); the program ends with 0 once start-up has finished, saying which
-// visual-style mode is then in force.
+// visual-style mode is then in force and how large the main window is.
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -54,8 +54,11 @@ int main(int argc, char** argv) {
   }
   application.SetSkinLoading(std::move(seams));
   application.Startup().updateCheck = nullptr;
-  QObject::connect(&application, &app::Application::startupFinished, [] {
-    std::printf("started with visual-style mode %d\n", platform::VisualStyleMode());
+  QObject::connect(&application, &app::Application::startupFinished, [&application] {
+    const QRect outer = application.Main().frameGeometry();
+    std::printf("started with visual-style mode %d, main window %dx%d outside, %dx%d inside\n",
+                platform::VisualStyleMode(), outer.width(), outer.height(),
+                application.Main().width(), application.Main().height());
     QCoreApplication::exit(0);
   });
   application.Start();
