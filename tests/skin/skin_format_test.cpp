@@ -51,14 +51,14 @@ TEST(SkinDesignsTest, ThirtyThreeDistinctSkinsThatAllReadBack) {
   ASSERT_EQ(skins.size(), 33u);
   std::set<std::string> names;
   std::set<std::string> sheets;
-  std::set<std::vector<SkinColour>> palettes;
+  std::set<std::vector<unsigned char>> palettes;
   for (const Skin& skin : skins) {
     EXPECT_EQ(ReadSkin(WriteSkin(skin)), skin) << skin.name;
     EXPECT_NE(skin.styleSheet.find("QPushButton"), std::string::npos) << skin.name;
     EXPECT_EQ(skin.styleSheet.find('@'), std::string::npos) << skin.name << ": a placeholder left";
     names.insert(skin.name);
     sheets.insert(skin.styleSheet);
-    palettes.insert(skin.palette);
+    palettes.insert(WriteSkin({"", skin.palette, ""}));
   }
   EXPECT_EQ(names.size(), 33u);
   EXPECT_EQ(sheets.size(), 33u);
