@@ -13,6 +13,8 @@
 #include "app/link_actions.h"
 #include "app/link_label.h"
 #include "app/main_layout.h"
+#include "library/saved_list_place.h"
+#include "platform/qt_screen_area.h"
 #include "platform/qt_text.h"
 
 namespace app {
@@ -27,6 +29,10 @@ constexpr int kFrameCheckMilliseconds = 50;
 constexpr int kFrameChecks = 60;
 // The layout repair gives the address box more height than its design.
 constexpr int kRepairedAddressBoxHeight = 32;
+
+platform::ScreenRect ToScreenRect(const QRect& rect) {
+  return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
 
 }  // namespace
 
@@ -59,6 +65,10 @@ MainWindow::MainWindow(const platform::Sites& sites, platform::Dialogs& dialogs,
   playButton_->setObjectName(QStringLiteral(u"按钮1"));
   playButton_->setGeometry(320, kRowTop, 64, kRowHeight);
   connect(playButton_, &QPushButton::clicked, this, [this] {
+    if (playHandler_) playHandler_();
+  });
+  // A pasted address is played with Enter, as with "播放".
+  connect(addressBox_, &QLineEdit::returnPressed, this, [this] {
     if (playHandler_) playHandler_();
   });
 
@@ -117,7 +127,7 @@ void MainWindow::OnLinkPressed(Link link) {
     case Link::kPlayRecord:
       break;
     case Link::kForum:
-      shell_.OpenAddress(ForumHomePage(sites_));
+      platform::OpenAddressOrTell(shell_, dialogs_, ForumHomePage(sites_));
       break;
     case Link::kCoreSelect:
       // Already shown but perhaps behind this window: showing it again brings it forward.
@@ -160,9 +170,7 @@ void MainWindow::BestSize() {
 void MainWindow::RepairLayout() {
   ScreenRect place = kMainWindowRepairPlace;
   if (const QScreen* screen = this->screen()) {
-    const QRect available = screen->availableGeometry();
-    place =
-        KeepInside(place, {available.x(), available.y(), available.width(), available.height()});
+    place = KeepInside(place, ToScreenRect(screen->availableGeometry()));
   }
   if (isMinimized() || isMaximized()) showNormal();
   move(place.left, place.top);
@@ -191,10 +199,11 @@ void MainWindow::DockSavedList() {
   if (!savedListWindow_) return;
   const QScreen* screen = this->screen();
   if (screen == nullptr) return;
-  const int left = frameGeometry().left() - savedListWindow_->frameGeometry().width();
-  const int top =
-      screen->geometry().height() - savedListWindow_->frameGeometry().height() - kDockBottomMargin;
-  savedListWindow_->move(left, top);
+  const QRect list = savedListWindow_->frameGeometry();
+  const platform::ScreenRect place = library::DockBesideMainWindow(
+      ToScreenRect(frameGeometry()), ToScreenRect(list), screen->geometry().height(),
+      ToScreenRect(screen->availableGeometry()));
+  savedListWindow_->move(place.left, place.top);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -211,6 +220,8 @@ void MainWindow::showEvent(QShowEvent* event) {
     const QRect frame = frameGeometry();
     move(screen->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
   }
+  // Centred on a screen smaller than the window, its caption would be out of reach.
+  platform::KeepOnScreen(*this);
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "catalogue/categories.h"
+#include "platform/qt_screen_area.h"
 #include "platform/qt_text.h"
 
 namespace catalogue {
@@ -141,6 +142,7 @@ CatalogueWindow::CatalogueWindow(CatalogueHost& host, net::PageFetch& fetch,
   setWindowTitle(QStringLiteral(u"青禾云点播"));
   resize(kOuterWidth, kOuterHeight);
   move(kLeft, kTop);
+  platform::KeepOnScreen(*this);
 
   tabs_ = new QTabBar(this);
   tabs_->setObjectName(QStringLiteral(u"高级选择夹1"));
@@ -269,6 +271,7 @@ void CatalogueWindow::showEvent(QShowEvent* event) {
   const int frameHeight = frameGeometry().height() - geometry().height();
   resize(kOuterWidth - frameWidth, kOuterHeight - frameHeight);
   move(kLeft, kTop);
+  platform::KeepOnScreen(*this);
 }
 
 int CatalogueWindow::CurrentTab() {

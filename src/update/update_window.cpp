@@ -7,6 +7,7 @@
 #include <system_error>
 #include <variant>
 
+#include "platform/qt_screen_area.h"
 #include "platform/qt_text.h"
 #include "update/update_check.h"
 
@@ -87,6 +88,7 @@ UpdateWindow::UpdateWindow(UpdateOrder order, UpdateSeams& seams)
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(kWidth, kHeight);
   move(kLeft, kTop);
+  platform::KeepOnScreen(*this);
 
   progressBar_ = new QProgressBar(this);
   progressBar_->setObjectName(QStringLiteral(u"进度条1"));
