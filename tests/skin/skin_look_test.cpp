@@ -1,4 +1,5 @@
 // What the skin engine and the visual-style modes draw: grabbed pixels of real windows.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -121,6 +122,25 @@ TEST(SkinLookTest, SkinTwentyFiveChangesTheDrawnColoursAndTheModeKeepsTheFrames)
   const QImage skinned = sample.Grab();
   loading.ApplySkin(34);
   EXPECT_EQ(DifferentPixels(skinned, sample.Grab()), 0);
+
+  // Bytes that are not a whole skin are refused by the engine itself, and the look stays.
+  void* engine = dlopen(loading.LibraryFile().c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(engine, nullptr) << "the engine stays loaded";
+  auto attach = reinterpret_cast<int (*)(const unsigned char*, int, const char*, int, int, int)>(
+      dlsym(engine, "SkinH_AttachRes"));
+  ASSERT_NE(attach, nullptr);
+  const auto stored = skin::StoredSkin(1);
+  const std::vector<unsigned char> cut(stored.begin(), stored.end() - 1);
+  std::vector<unsigned char> foreign(stored.begin(), stored.end());
+  foreign[0] = 'X';
+  EXPECT_EQ(attach(cut.data(), static_cast<int>(cut.size()), "", 0, 0, 0), 0);
+  EXPECT_EQ(attach(foreign.data(), static_cast<int>(foreign.size()), "", 0, 0, 0), 0);
+  EXPECT_EQ(attach(nullptr, 0, "", 0, 0, 0), 0);
+  EXPECT_EQ(DifferentPixels(skinned, sample.Grab()), 0);
+  // Another stored skin does change it.
+  EXPECT_EQ(attach(stored.data(), static_cast<int>(stored.size()), "", 0, 0, 0), 1);
+  EXPECT_GT(DifferentPixels(skinned, sample.Grab()), 0);
+  dlclose(engine);
 }
 
 }  // namespace
