@@ -126,7 +126,7 @@ TEST_F(CredentialsFileTest, RememberBoxWritesDeletesOrRefusesEmptyBoxes) {
       EXPECT_FALSE(OnRememberBoxClicked(nowTicked, boxes, directory_, dialogs_));
       ASSERT_EQ(dialogs_.shown.size(), 1u);
       EXPECT_EQ(dialogs_.shown[0].message, "帐号或者密码为空");
-      EXPECT_EQ(dialogs_.shown[0].flags, platform::kErrorIcon);
+      EXPECT_EQ(dialogs_.shown[0].flags, 16);
       EXPECT_EQ(dialogs_.shown[0].caption, "信息：");
       EXPECT_EQ(FileBytes(), kUserMarker + "demo----secret" + kPasswordMarker);
     }
