@@ -16,9 +16,6 @@ constexpr int kBadSitesExitCode = 2;
 int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication qtApplication(argc, argv);
-  // Hidden windows and closed secondary windows never end the program; only the main
-  // window's close does.
-  QApplication::setQuitOnLastWindowClosed(false);
 
   // The addresses of the other parties' sites are built in. Only the demo and the tests
   // replace them with a sites file; nothing else is read from the command line, except the
