@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -18,6 +17,7 @@
 #include "app/link_label.h"
 #include "platform/blocking_call.h"
 #include "playback/core_select_window.h"
+#include "support/local_http_server.h"
 #include "support/scripted_dialogs.h"
 #include "support/web_wait.h"
 #include "text/codepage.h"
@@ -64,29 +64,19 @@ platform::Sites NowhereSites() {
 class LongPageSite {
  public:
   LongPageSite() {
-    server_.Get("/long", [](const httplib::Request&, httplib::Response& response) {
+    // The browser would hold a connection open, and the server waits for it when it stops.
+    local_.server().set_keep_alive_max_count(1);
+    local_.server().Get("/long", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(
           "<!DOCTYPE html><html><body style='margin:0'>"
           "<div style='width:3000px;height:3000px'>long</div></body></html>",
           "text/html");
     });
-    // The browser would hold a connection open, and the server waits for it when it stops.
-    server_.set_keep_alive_max_count(1);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running())
-      std::this_thread::yield();
   }
-  ~LongPageSite() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/long"; }
+  std::string Address() const { return local_.Url("/long"); }
 
  private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
+  testing_support::LocalHttpServer local_;
 };
 
 std::string Eval(BrowserBox* browser, const char* script) {
