@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
@@ -83,6 +84,9 @@ Application::Application(platform::Sites sites, platform::Dialogs* dialogs, plat
       dialogs_(dialogs != nullptr ? dialogs : &qtDialogs_),
       waits_(waits != nullptr ? waits : &qtWaits_),
       previousBlockingCalls_(platform::InstallBlockingCallRunner(&blockingCalls_)) {
+  // Hidden windows and closed secondary windows never end the program, not even when the main
+  // window is hidden during an update; only the main window's close and the update do.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
   mainWindow_ = std::make_unique<MainWindow>(sites_, *dialogs_, shell_, *waits_, pageObject_);
   mainWindow_->SetPlayHandler([this] { PlayFromAddressBox(); });
   mainWindow_->SetClosingHandler([this] { OnMainWindowClosing(); });

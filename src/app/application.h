@@ -66,7 +66,8 @@ class Application : public QObject {
 
  public:
   // `dialogs`, `waits` and `files` default to the real ones; tests hand in their own. The
-  // login window and the saved list are wired into the start-up and close steps.
+  // login window and the saved list are wired into the start-up and close steps. From here on
+  // closing the last shown window no longer ends the program: only the main window's close does.
   explicit Application(platform::Sites sites, platform::Dialogs* dialogs = nullptr,
                        platform::Waits* waits = nullptr,
                        std::optional<FileLocations> files = std::nullopt);

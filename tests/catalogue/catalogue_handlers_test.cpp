@@ -242,7 +242,7 @@ TEST_F(CatalogueHandlersTest, PagingPastTheLastPageShowsTheFailureAndKeepsTheNum
   handlers.OnNextPage();
   EXPECT_TRUE(view.titles.empty());
   EXPECT_THAT(Messages(), ElementsAre(std::string(kReadFailedMessage)));
-  EXPECT_EQ(dialogs.shown[0].flags, platform::kOkOnly);
+  EXPECT_EQ(dialogs.shown[0].flags, 0);
   EXPECT_EQ(dialogs.shown[0].caption, "信息：");
   EXPECT_EQ(handlers.State().categoryPage, 2);
 }
@@ -300,7 +300,7 @@ TEST_F(CatalogueHandlersTest, SearchNextPageMovesOnOnlyFromAFullPage) {
 TEST_F(CatalogueHandlersTest, FirstSearchWithAnEmptyBoxIsRefused) {
   handlers.OnSearchClicked();
   EXPECT_THAT(Messages(), ElementsAre(std::string(kEmptySearchMessage)));
-  EXPECT_EQ(dialogs.shown[0].flags, platform::kErrorIcon);
+  EXPECT_EQ(dialogs.shown[0].flags, 16);
   EXPECT_TRUE(fetch.requests.empty());
   EXPECT_EQ(handlers.State().mode, CatalogueMode::kCategory);
 }
@@ -357,7 +357,7 @@ TEST_F(CatalogueHandlersTest, RegionSwitchAsksBeforeItIsOn) {
     EXPECT_EQ(view.regionBoxEnabled, c.enabledAfter);
     ASSERT_EQ(caseDialogs.shown.size(), 1u);
     EXPECT_EQ(caseDialogs.shown[0].message, kRegionSwitchQuestion);
-    EXPECT_EQ(caseDialogs.shown[0].flags, platform::kYesNo);
+    EXPECT_EQ(caseDialogs.shown[0].flags, 4);
     EXPECT_TRUE(fetch.requests.empty()) << "checking starts nothing by itself";
   }
   view.regionSwitch = false;
@@ -598,7 +598,7 @@ TEST_F(CatalogueHandlersTest, RepairMainLayoutAsksFirst) {
   ASSERT_EQ(dialogs.shown.size(), 2u);
   EXPECT_EQ(dialogs.shown[0].message, kRepairLayoutQuestion);
   EXPECT_EQ(dialogs.shown[0].caption, kRepairLayoutCaption);
-  EXPECT_EQ(dialogs.shown[0].flags, platform::kYesNo);
+  EXPECT_EQ(dialogs.shown[0].flags, 4);
 }
 
 std::string Tagged(std::size_t tag, const std::string& title) {
@@ -651,7 +651,7 @@ TEST_F(CatalogueHandlersTest, AddingToTheSavedListNeedsASelectionAndALogin) {
     view.selectedResource = 2;
     command();
     EXPECT_THAT(Messages(), ElementsAre(std::string(kSaveLoginMessage)));
-    EXPECT_EQ(dialogs.shown[0].flags, platform::kInformationIcon);
+    EXPECT_EQ(dialogs.shown[0].flags, 64);
     EXPECT_TRUE(host.saved.empty());
   }
   host.loggedIn = true;
@@ -673,7 +673,7 @@ TEST_F(CatalogueHandlersTest, AddingToTheSavedListNeedsASelectionAndALogin) {
 TEST_F(CatalogueHandlersTest, RecommendedOnlyTellsItIsNotReady) {
   handlers.OnRecommended();
   EXPECT_THAT(Messages(), ElementsAre(std::string(kNotYetAvailableMessage)));
-  EXPECT_EQ(dialogs.shown[0].flags, platform::kOkOnly);
+  EXPECT_EQ(dialogs.shown[0].flags, 0);
   EXPECT_TRUE(fetch.requests.empty());
 }
 
