@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QShowEvent>
 #include <system_error>
 #include <variant>
 
@@ -13,11 +14,11 @@
 namespace update {
 namespace {
 
-// The form of the window: place and size, then each control's place and size.
+// The form of the window: place and outer size, then each control's place and size.
 constexpr int kLeft = 50;
 constexpr int kTop = 50;
-constexpr int kWidth = 296;
-constexpr int kHeight = 212;
+constexpr int kOuterWidth = 296;
+constexpr int kOuterHeight = 212;
 constexpr QRect kProgressBarPlace(3, 4, 285, 20);
 constexpr QRect kPercentPlace(3, 24, 240, 16);
 constexpr QRect kSizePlace(157, 24, 60, 16);
@@ -85,7 +86,7 @@ UpdateWindow::UpdateWindow(UpdateOrder order, UpdateSeams& seams)
   setObjectName(QStringLiteral("UpdateWindow"));
   setWindowTitle(QStringLiteral(u"发现新版本，正在自动更新……"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setFixedSize(kWidth, kHeight);
+  setFixedSize(kOuterWidth, kOuterHeight);
   move(kLeft, kTop);
 
   progressBar_ = new QProgressBar(this);
@@ -167,6 +168,17 @@ void UpdateWindow::CloseQuietly() {
 void UpdateWindow::RemoveTemporaryFile() {
   std::error_code ignored;
   std::filesystem::remove(seams_.paths.temporaryFile, ignored);
+}
+
+void UpdateWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  // The frame is known only once the window is shown; the form's size is the outer one.
+  const int frameWidth = frameGeometry().width() - geometry().width();
+  const int frameHeight = frameGeometry().height() - geometry().height();
+  setFixedSize(kOuterWidth - frameWidth, kOuterHeight - frameHeight);
+  move(kLeft, kTop);
 }
 
 // Escape closes the window as its close button does.

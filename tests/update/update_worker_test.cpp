@@ -160,6 +160,7 @@ TEST_F(UpdateWorkerTest, TheSameNameIsReplacedByTheRenameAlone) {
   EXPECT_TRUE(Eventually([&] { return ReadBytes(root_ / "mark") == "ran\n"; }));
   EXPECT_EQ(ReadBytes(paths_.programFile), program);
   EXPECT_FALSE(std::filesystem::exists(root_ / "program" / " .sh"));
+  EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "qinghe.old"));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(ReadBytes(paths_.programFile), program);
 }
@@ -200,6 +201,19 @@ TEST_F(UpdateWorkerTest, AFileThatCannotStartLeavesTheOldProgram) {
   EXPECT_EQ(ReadBytes(paths_.programFile), kOldProgram);
   EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "qinghe 1.5"));
   EXPECT_FALSE(std::filesystem::exists(root_ / "program" / " .sh"));
+}
+
+TEST_F(UpdateWorkerTest, AFileThatCannotStartUnderTheSameNameGivesTheOldProgramBack) {
+  RawHttpServer server([&](const RecordedRequest&) -> std::optional<std::string> {
+    return HttpResponse("HTTP/1.1 200 OK", "", "<html>the file is gone</html>");
+  });
+  const std::vector<std::string> seen = RunWorker(server.Url("/new"), "qinghe");
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), "failed 不能打开本地的文件!");
+  EXPECT_EQ(ReadBytes(paths_.programFile), kOldProgram);
+  EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "qinghe.old"));
+  EXPECT_FALSE(std::filesystem::exists(root_ / "program" / " .sh"));
+  EXPECT_FALSE(std::filesystem::exists(paths_.temporaryFile));
 }
 
 TEST_F(UpdateWorkerTest, ACancelInTheCountdownReplacesNothing) {
