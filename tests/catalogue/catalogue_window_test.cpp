@@ -30,6 +30,7 @@ namespace {
 class RecordingHost : public CatalogueHost {
  public:
   bool IsLoggedIn() override { return loggedIn; }
+  bool ProgramEnding() override { return false; }
   void PlayLink(const text::Text& link) override { played.push_back(link); }
   void AddSavedEntry(const text::Text& name, const text::Text& address) override {
     saved.push_back({name, address});
