@@ -303,6 +303,7 @@ TEST_F(CatalogueHandlersTest, FirstSearchWithAnEmptyBoxIsRefused) {
   handlers.OnSearchClicked();
   EXPECT_THAT(Messages(), ElementsAre(std::string(kEmptySearchMessage)));
   EXPECT_EQ(dialogs.shown[0].flags, platform::kErrorIcon);
+  EXPECT_EQ(dialogs.shown[0].caption, "信息：");
   EXPECT_TRUE(fetch.requests.empty());
   EXPECT_EQ(handlers.State().mode, CatalogueMode::kCategory);
 }
@@ -360,6 +361,7 @@ TEST_F(CatalogueHandlersTest, RegionSwitchAsksBeforeItIsOn) {
     ASSERT_EQ(caseDialogs.shown.size(), 1u);
     EXPECT_EQ(caseDialogs.shown[0].message, kRegionSwitchQuestion);
     EXPECT_EQ(caseDialogs.shown[0].flags, platform::kYesNo);
+    EXPECT_EQ(caseDialogs.shown[0].caption, "信息：");
     EXPECT_TRUE(fetch.requests.empty()) << "checking starts nothing by itself";
   }
   view.regionSwitch = false;
