@@ -13,6 +13,7 @@
 #include "app/link_label.h"
 #include "app/main_layout.h"
 #include "platform/qt_text.h"
+#include "platform/qt_window_frame.h"
 
 namespace app {
 namespace {
@@ -134,9 +135,7 @@ void MainWindow::Navigate(std::string_view address) {
 }
 
 void MainWindow::SetOuterSize(int width, int height) {
-  const int frameWidth = frameGeometry().width() - geometry().width();
-  const int frameHeight = frameGeometry().height() - geometry().height();
-  resize(width - frameWidth, height - frameHeight);
+  resize(platform::ClientSizeForOuter(*this, {width, height}));
 }
 
 void MainWindow::BestSize() {

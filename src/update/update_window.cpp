@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "platform/qt_text.h"
+#include "platform/qt_window_frame.h"
 #include "update/update_check.h"
 
 namespace update {
@@ -174,10 +175,7 @@ void UpdateWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (placed_) return;
   placed_ = true;
-  // The frame is known only once the window is shown; the form's size is the outer one.
-  const int frameWidth = frameGeometry().width() - geometry().width();
-  const int frameHeight = frameGeometry().height() - geometry().height();
-  setFixedSize(kOuterWidth - frameWidth, kOuterHeight - frameHeight);
+  setFixedSize(platform::ClientSizeForOuter(*this, {kOuterWidth, kOuterHeight}));
   move(kLeft, kTop);
 }
 
