@@ -14,34 +14,22 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "demo/demo_options.h"
 #include "demo/demo_site.h"
-#include "demo/update_pages.h"
 #include "platform/sites.h"
-#include "text/codepage.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kStartError = 1;
 
-int Usage(const char* message) {
-  std::fprintf(stderr,
-               "qinghe-demo: %s\nusage: qinghe-demo --sites-out FILE [--port N] "
-               "[--catalogue normal|large] [--announce VERSION] [--update-file FILE] "
-               "[--update-name NAME] [--update-length yes|no] [--update-encoding identity|gzip] "
-               "[--update-cut-short yes|no]\n",
-               message);
+int Usage(const std::string& message) {
+  std::fprintf(stderr, "qinghe-demo: %s\nusage: qinghe-demo --sites-out FILE [--port N] %s\n",
+               message.c_str(), demo::kDemoOptionsUsage);
   return kUsageError;
-}
-
-std::optional<bool> YesNo(std::string_view value) {
-  if (value == "yes") return true;
-  if (value == "no") return false;
-  return std::nullopt;
 }
 
 }  // namespace
@@ -49,8 +37,7 @@ std::optional<bool> YesNo(std::string_view value) {
 int main(int argc, char** argv) {
   std::string sitesOut;
   int port = 0;
-  demo::CatalogueSize catalogue = demo::CatalogueSize::kNormal;
-  demo::UpdateOffer offer;
+  demo::DemoOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
     if (i + 1 >= argc) return Usage("missing value after an option");
@@ -62,35 +49,8 @@ int main(int argc, char** argv) {
       if (error != std::errc() || end != value.data() + value.size() || port < 1 || port > 65535) {
         return Usage("--port needs a number from 1 to 65535");
       }
-    } else if (option == "--catalogue") {
-      if (value == "normal") {
-        catalogue = demo::CatalogueSize::kNormal;
-      } else if (value == "large") {
-        catalogue = demo::CatalogueSize::kLarge;
-      } else {
-        return Usage("--catalogue is normal or large");
-      }
-    } else if (option == "--announce") {
-      if (value.empty()) return Usage("--announce needs a version");
-      offer.version = text::Utf8ToGbk(value);
-    } else if (option == "--update-file") {
-      offer.file = value;
-    } else if (option == "--update-name") {
-      offer.fileName = text::Utf8ToGbk(value);
-    } else if (option == "--update-length") {
-      const std::optional<bool> yes = YesNo(value);
-      if (!yes) return Usage("--update-length is yes or no");
-      offer.withLength = *yes;
-    } else if (option == "--update-cut-short") {
-      const std::optional<bool> yes = YesNo(value);
-      if (!yes) return Usage("--update-cut-short is yes or no");
-      offer.cutShort = *yes;
-    } else if (option == "--update-encoding") {
-      if (value != "identity" && value != "gzip")
-        return Usage("--update-encoding is identity or gzip");
-      offer.gzip = value == "gzip";
-    } else {
-      return Usage("unknown option");
+    } else if (auto refused = demo::ApplyDemoOption(options, option, value)) {
+      return Usage(*refused);
     }
   }
   if (sitesOut.empty()) return Usage("--sites-out is required");
@@ -102,8 +62,8 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  demo::DemoSite site(catalogue);
-  site.OfferUpdate(offer);
+  demo::DemoSite site(options.catalogue);
+  site.OfferUpdate(options.offer);
   if (!site.Start(port)) {
     std::fprintf(stderr, "qinghe-demo: cannot listen on 127.0.0.1%s\n",
                  port == 0 ? "" : (":" + std::to_string(port)).c_str());

@@ -1,6 +1,7 @@
 #include "account/credentials_file.h"
 
 #include "platform/files.h"
+#include "text/codepage.h"
 #include "text/edit.h"
 #include "text/search.h"
 
@@ -15,6 +16,8 @@ constexpr std::string_view kSeparator = "----";
 constexpr std::string_view kPasswordMarker = "密码";
 
 constexpr std::string_view kEmptyBoxes = "帐号或者密码为空";
+// Followed by the file's path, so that the user can see which directory refuses it.
+constexpr std::string_view kNotWritten = "记住的帐号和密码无法保存到文件：";
 
 }  // namespace
 
@@ -63,16 +66,29 @@ bool OnRememberBoxClicked(bool nowTicked, const Credentials& boxes,
     dialogs.ShowMessage(kEmptyBoxes, platform::kErrorIcon);
     return false;
   }
-  if (nowTicked)
-    WriteCredentialsFile(directory, boxes);
-  else
+  if (!nowTicked) {
     DeleteCredentialsFile(directory);
-  return nowTicked;
+    return false;
+  }
+  // Nothing is remembered then, and the box says so.
+  if (!WriteCredentialsFile(directory, boxes)) {
+    ReportUnwritable(directory, dialogs);
+    return false;
+  }
+  return true;
 }
 
-void RewriteCredentialsAtClose(bool ticked, const Credentials& boxes,
+bool RewriteCredentialsAtClose(bool ticked, const Credentials& boxes,
                                const std::filesystem::path& directory) {
-  if (ticked) WriteCredentialsFile(directory, boxes);
+  return !ticked || WriteCredentialsFile(directory, boxes);
+}
+
+void ReportUnwritable(const std::filesystem::path& directory, platform::Dialogs& dialogs) {
+  const std::u8string path = CredentialsFilePath(directory).u8string();
+  text::Text message(kNotWritten);
+  message +=
+      text::Utf8ToGbk(std::string_view(reinterpret_cast<const char*>(path.data()), path.size()));
+  dialogs.ShowMessage(message, platform::kWarningIcon);
 }
 
 }  // namespace account

@@ -10,7 +10,7 @@
 
 namespace account {
 
-// The remembered credentials live in one file beside the program, a single GBK line:
+// The remembered credentials live in one file in the per-user data directory, a single GBK line:
 // "帐号：" user name "----" password "密码", without line break. The password is in clear text
 // because stored files are read that way; the file is therefore readable by its owner only.
 std::filesystem::path CredentialsFilePath(const std::filesystem::path& directory);
@@ -30,14 +30,18 @@ bool WriteCredentialsFile(const std::filesystem::path& directory, const Credenti
 bool DeleteCredentialsFile(const std::filesystem::path& directory);
 
 // The remember box was clicked and is now `nowTicked`. Empty boxes refuse it with a message and
-// leave the file alone; otherwise ticking writes the file and unticking deletes it. Returns
-// whether the box is to be ticked.
+// leave the file alone; otherwise ticking writes the file and unticking deletes it. A file that
+// cannot be written is reported (ReportUnwritable) and leaves the box unticked. Returns whether
+// the box is to be ticked.
 bool OnRememberBoxClicked(bool nowTicked, const Credentials& boxes,
                           const std::filesystem::path& directory, platform::Dialogs& dialogs);
 
 // On close: while the box is ticked the file is written from the boxes as they are, empty or
-// not; an unticked box leaves the file as it was.
-void RewriteCredentialsAtClose(bool ticked, const Credentials& boxes,
+// not; an unticked box leaves the file as it was. False when the file could not be written.
+bool RewriteCredentialsAtClose(bool ticked, const Credentials& boxes,
                                const std::filesystem::path& directory);
+
+// A warning naming the file that could not be written.
+void ReportUnwritable(const std::filesystem::path& directory, platform::Dialogs& dialogs);
 
 }  // namespace account

@@ -9,6 +9,7 @@
 #include "account/credentials_file.h"
 #include "account/forum_post.h"
 #include "platform/memory_trim.h"
+#include "platform/qt_screen_area.h"
 #include "platform/qt_text.h"
 
 namespace account {
@@ -32,6 +33,7 @@ LoginWindow::LoginWindow(LoginWindowSeams seams, QWidget* parent)
 
   setWindowTitle(QStringLiteral("登录"));
   setGeometry(50, 50, 182, 133);
+  platform::KeepOnScreen(*this);
 
   AddLabel(this, QStringLiteral("标签1"), QStringLiteral("用户名："), {8, 8, 48, 24});
   userNameBox_ = new QLineEdit(this);
@@ -50,6 +52,7 @@ LoginWindow::LoginWindow(LoginWindowSeams seams, QWidget* parent)
   loginButton_->setObjectName(QStringLiteral("按钮1"));
   loginButton_->setGeometry(16, 80, 64, 24);
   connect(loginButton_, &QPushButton::clicked, this, [this] { Login(); });
+  connect(passwordBox_, &QLineEdit::returnPressed, this, [this] { Login(); });
 
   registerButton_ = new QPushButton(QStringLiteral("注册"), this);
   registerButton_->setObjectName(QStringLiteral("按钮2"));
@@ -111,7 +114,8 @@ bool LoginWindow::LoginFromRememberedCredentials() {
 }
 
 void LoginWindow::RewriteRememberedCredentials() {
-  RewriteCredentialsAtClose(rememberBox_->isChecked(), Boxes(), seams_.credentialsDirectory);
+  if (!RewriteCredentialsAtClose(rememberBox_->isChecked(), Boxes(), seams_.credentialsDirectory))
+    ReportUnwritable(seams_.credentialsDirectory, *seams_.dialogs);
 }
 
 void LoginWindow::OnForumLoginLinkPressed() {

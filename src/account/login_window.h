@@ -26,7 +26,7 @@ struct LoginWindowSeams {
   // Opens an address in the user's default web browser.
   std::function<void(const text::Text& address)> openInBrowser;
   platform::Sites sites;
-  // Where the remembered credentials file lives: the program's directory.
+  // Where the remembered credentials file lives: the per-user data directory.
   std::filesystem::path credentialsDirectory;
   // Runs on every tick of the trimming timer once the user has logged in; a trimming pass
   // over every process (platform::OnTrimTimer) when left empty.

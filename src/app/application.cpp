@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 
@@ -72,7 +73,7 @@ void Run(const std::function<void()>& step) {
 }  // namespace
 
 FileLocations DefaultFileLocations() {
-  return {platform::RunDirectory(), library::RecordFilePath()};
+  return {platform::DataDirectory(), library::RecordFilePath()};
 }
 
 Application::Application(platform::Sites sites, platform::Dialogs* dialogs, platform::Waits* waits,
@@ -121,7 +122,9 @@ void Application::LoadLoginWindow() {
   seams.dialogs = dialogs_;
   seams.isLoggedIn = [this] { return mainWindow_->IsLoggedIn(); };
   seams.markLoggedIn = [this] { mainWindow_->SetLoginLinkCaption(account::LoggedInCaption()); };
-  seams.openInBrowser = [this](const text::Text& address) { shell_.OpenAddress(address); };
+  seams.openInBrowser = [this](const text::Text& address) {
+    platform::OpenAddressOrTell(shell_, *dialogs_, address);
+  };
   seams.sites = sites_;
   seams.credentialsDirectory = files_.credentialsDirectory;
   loginWindow_ = std::make_unique<account::LoginWindow>(std::move(seams));
@@ -133,7 +136,9 @@ void Application::LoadSavedListWindow() {
   savedListWindow_ = std::make_unique<library::SavedListWindow>(
       *dialogs_, [this] { return mainWindow_->IsLoggedIn(); },
       [this](const text::Text& link) { PlayLink(link); }, files_.recordFile);
-  savedListWindow_->PlaceBelow(mainWindow_->frameGeometry());
+  const QScreen* screen = mainWindow_->screen();
+  savedListWindow_->PlaceBelow(mainWindow_->frameGeometry(),
+                               screen != nullptr ? screen->availableGeometry() : QRect());
   mainWindow_->SetSavedListWindow(savedListWindow_.get());
   mainWindow_->SetLinkHandler(MainWindow::Link::kPlayRecord,
                               [this] { savedListWindow_->OnSavedListLinkClicked(); });

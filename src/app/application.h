@@ -53,7 +53,7 @@ struct CloseSteps {
 
 // Where the program keeps its two small files between runs.
 struct FileLocations {
-  std::filesystem::path credentialsDirectory;  // the remembered credentials, beside the program
+  std::filesystem::path credentialsDirectory;  // the remembered credentials
   std::filesystem::path recordFile;            // the saved list
 };
 FileLocations DefaultFileLocations();

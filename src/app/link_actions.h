@@ -15,8 +15,6 @@ inline constexpr int kScrollX = 100;
 inline constexpr int kScrollY = 137;
 // Start-up waits this long for the first page before touching it.
 inline constexpr int kStartupPageWaitMilliseconds = 1000;
-// The saved list docks this far above the bottom of the screen.
-inline constexpr int kDockBottomMargin = 50;
 
 text::Text ForumHomePage(const platform::Sites& sites);
 text::Text WatchListPage(const platform::Sites& sites);

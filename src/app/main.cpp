@@ -1,57 +1,82 @@
 #include <QApplication>
 #include <QString>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "app/application.h"
+#include "app/command_line.h"
+#include "app/program_icon.h"
 #include "app/screenshot.h"
+#include "app/toolkit_texts.h"
+#include "demo/demo_site.h"
 #include "platform/sites.h"
 
 namespace {
 
 constexpr int kBadSitesExitCode = 2;
+constexpr int kDemoStartExitCode = 1;
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Read before the toolkit starts, so that --help and --version need no display.
+  const app::CommandLine commandLine =
+      app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (commandLine.action) {
+    case app::CommandLine::Action::kHelp:
+      std::fputs(app::UsageText().c_str(), stdout);
+      return 0;
+    case app::CommandLine::Action::kVersion:
+      std::fputs(app::VersionText().c_str(), stdout);
+      return 0;
+    case app::CommandLine::Action::kRefused:
+      std::fprintf(stderr, "qinghe: %s\n%s", commandLine.error.c_str(), app::UsageText().c_str());
+      return app::kUsageExitCode;
+    case app::CommandLine::Action::kRun:
+      break;
+  }
+
+  // The addresses of the other parties' sites are built in; a sites file or the demo site
+  // replaces them.
+  platform::Sites sites = platform::BuiltInSites();
+  if (!commandLine.sitesFile.empty()) {
+    auto loaded = platform::LoadSitesFile(commandLine.sitesFile);
+    if (auto* error = std::get_if<platform::SitesError>(&loaded)) {
+      std::fprintf(stderr, "qinghe: %s\n", error->message.c_str());
+      return kBadSitesExitCode;
+    }
+    sites = std::get<platform::Sites>(std::move(loaded));
+  }
+  // Serves until the program ends: it is destroyed, and its ports closed, on the way out.
+  std::optional<demo::DemoSite> demoSite;
+  if (commandLine.demo) {
+    demoSite.emplace(commandLine.demoOptions.catalogue);
+    demoSite->OfferUpdate(commandLine.demoOptions.offer);
+    if (!demoSite->Start()) {
+      std::fprintf(stderr, "qinghe: the demo site cannot listen on 127.0.0.1\n");
+      return kDemoStartExitCode;
+    }
+    sites = demoSite->Sites();
+    std::fprintf(stderr, "qinghe: demo site on %s\n", demoSite->MainAddress().c_str());
+  }
+
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication qtApplication(argc, argv);
   // Hidden windows and closed secondary windows never end the program; only the main
   // window's close does.
   QApplication::setQuitOnLastWindowClosed(false);
-
-  // The addresses of the other parties' sites are built in. Only the demo and the tests
-  // replace them with a sites file; nothing else is read from the command line, except the
-  // demo script's request for a screenshot.
-  platform::Sites sites = platform::BuiltInSites();
-  QString screenshotFile;
-  QString catalogueScreenshotFile;
-  const QStringList arguments = QApplication::arguments();
-  for (qsizetype i = 1; i < arguments.size(); ++i) {
-    const bool hasValue = i + 1 < arguments.size();
-    if (arguments[i] == QStringLiteral("--sites")) {
-      if (!hasValue) {
-        std::fprintf(stderr, "qinghe: --sites needs a file\n");
-        return kBadSitesExitCode;
-      }
-      auto loaded = platform::LoadSitesFile(arguments[++i].toStdString());
-      if (auto* error = std::get_if<platform::SitesError>(&loaded)) {
-        std::fprintf(stderr, "qinghe: %s\n", error->message.c_str());
-        return kBadSitesExitCode;
-      }
-      sites = std::get<platform::Sites>(std::move(loaded));
-    } else if (arguments[i] == QStringLiteral("--screenshot") && hasValue) {
-      screenshotFile = arguments[++i];
-    } else if (arguments[i] == QStringLiteral("--catalogue-screenshot") && hasValue) {
-      catalogueScreenshotFile = arguments[++i];
-    }
-  }
+  app::InstallChineseToolkitTexts();
+  app::InstallProgramIcon();
 
   app::Application application(std::move(sites));
-  if (!screenshotFile.isEmpty()) {
-    app::ScreenshotThenClose(application, screenshotFile);
-  } else if (!catalogueScreenshotFile.isEmpty()) {
-    app::CatalogueScreenshotThenClose(application, catalogueScreenshotFile);
+  if (!commandLine.screenshotFile.empty()) {
+    app::ScreenshotThenClose(application, QString::fromStdString(commandLine.screenshotFile));
+  } else if (!commandLine.catalogueScreenshotFile.empty()) {
+    app::CatalogueScreenshotThenClose(application,
+                                      QString::fromStdString(commandLine.catalogueScreenshotFile));
   }
   application.Start();
   return QApplication::exec();

@@ -1,23 +1,13 @@
 #pragma once
 
+#include "platform/screen_area.h"
+
 namespace app {
 
-// A rectangle on the screen: left and top of its corner, width and height, in pixels.
-struct ScreenRect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-
-  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
-};
+using platform::KeepInside;
+using platform::ScreenRect;
 
 // Where the layout repair puts the main window: its frame at 50,50 and its design size.
 inline constexpr ScreenRect kMainWindowRepairPlace{50, 50, 898, 542};
-
-// `window` moved (and, where the area is smaller, shrunk) the least that keeps it within
-// `available`, so that a repaired window never lands off a small or shifted screen. An empty
-// area leaves the window as it is.
-ScreenRect KeepInside(ScreenRect window, ScreenRect available);
 
 }  // namespace app

@@ -12,6 +12,8 @@
 #include "app/link_actions.h"
 #include "app/link_label.h"
 #include "app/main_layout.h"
+#include "library/saved_list_place.h"
+#include "platform/qt_screen_area.h"
 #include "platform/qt_text.h"
 #include "platform/qt_window_frame.h"
 
@@ -24,6 +26,10 @@ constexpr int kRowTop = 472;
 constexpr int kRowHeight = 24;
 // The layout repair gives the address box more height than its design.
 constexpr int kRepairedAddressBoxHeight = 32;
+
+platform::ScreenRect ToScreenRect(const QRect& rect) {
+  return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
 
 }  // namespace
 
@@ -56,6 +62,10 @@ MainWindow::MainWindow(const platform::Sites& sites, platform::Dialogs& dialogs,
   playButton_->setObjectName(QStringLiteral(u"按钮1"));
   playButton_->setGeometry(320, kRowTop, 64, kRowHeight);
   connect(playButton_, &QPushButton::clicked, this, [this] {
+    if (playHandler_) playHandler_();
+  });
+  // A pasted address is played with Enter, as with "播放".
+  connect(addressBox_, &QLineEdit::returnPressed, this, [this] {
     if (playHandler_) playHandler_();
   });
 
@@ -111,7 +121,7 @@ void MainWindow::OnLinkPressed(Link link) {
     case Link::kPlayRecord:
       break;
     case Link::kForum:
-      shell_.OpenAddress(ForumHomePage(sites_));
+      platform::OpenAddressOrTell(shell_, dialogs_, ForumHomePage(sites_));
       break;
     case Link::kCoreSelect:
       // Already shown but perhaps behind this window: showing it again brings it forward.
@@ -152,9 +162,7 @@ void MainWindow::BestSize() {
 void MainWindow::RepairLayout() {
   ScreenRect place = kMainWindowRepairPlace;
   if (const QScreen* screen = this->screen()) {
-    const QRect available = screen->availableGeometry();
-    place =
-        KeepInside(place, {available.x(), available.y(), available.width(), available.height()});
+    place = KeepInside(place, ToScreenRect(screen->availableGeometry()));
   }
   if (isMinimized() || isMaximized()) showNormal();
   move(place.left, place.top);
@@ -183,10 +191,11 @@ void MainWindow::DockSavedList() {
   if (!savedListWindow_) return;
   const QScreen* screen = this->screen();
   if (screen == nullptr) return;
-  const int left = frameGeometry().left() - savedListWindow_->frameGeometry().width();
-  const int top =
-      screen->geometry().height() - savedListWindow_->frameGeometry().height() - kDockBottomMargin;
-  savedListWindow_->move(left, top);
+  const QRect list = savedListWindow_->frameGeometry();
+  const platform::ScreenRect place = library::DockBesideMainWindow(
+      ToScreenRect(frameGeometry()), ToScreenRect(list), screen->geometry().height(),
+      ToScreenRect(screen->availableGeometry()));
+  savedListWindow_->move(place.left, place.top);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -199,6 +208,8 @@ void MainWindow::showEvent(QShowEvent* event) {
     const QRect frame = frameGeometry();
     move(screen->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
   }
+  // Centred on a screen smaller than the window, its caption would be out of reach.
+  platform::KeepOnScreen(*this);
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "catalogue/categories.h"
+#include "platform/qt_screen_area.h"
 #include "platform/qt_text.h"
 #include "platform/qt_window_frame.h"
 
@@ -138,6 +139,7 @@ CatalogueWindow::CatalogueWindow(CatalogueHost& host, net::PageFetch& fetch,
   setWindowTitle(QStringLiteral(u"青禾云点播"));
   resize(kOuterWidth, kOuterHeight);
   move(kLeft, kTop);
+  platform::KeepOnScreen(*this);
 
   tabs_ = new QTabBar(this);
   tabs_->setObjectName(QStringLiteral(u"高级选择夹1"));
@@ -263,6 +265,7 @@ void CatalogueWindow::showEvent(QShowEvent* event) {
   placed_ = true;
   resize(platform::ClientSizeForOuter(*this, {kOuterWidth, kOuterHeight}));
   move(kLeft, kTop);
+  platform::KeepOnScreen(*this);
 }
 
 int CatalogueWindow::CurrentTab() {

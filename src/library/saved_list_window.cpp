@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "library/saved_list.h"
+#include "library/saved_list_place.h"
 #include "platform/qt_text.h"
 
 namespace library {
@@ -109,9 +110,14 @@ SavedListWindow::SavedListWindow(platform::Dialogs& dialogs, std::function<bool(
           [this] { AddByHand(); });
 }
 
-void SavedListWindow::PlaceBelow(const QRect& mainWindowFrame) {
-  move(mainWindowFrame.left(), mainWindowFrame.top() + mainWindowFrame.height());
-  resize(width(), mainWindowFrame.height());
+void SavedListWindow::PlaceBelow(const QRect& mainWindowFrame, const QRect& available) {
+  const QRect frame = frameGeometry();
+  const platform::ScreenRect place = PlaceBelowMainWindow(
+      {mainWindowFrame.x(), mainWindowFrame.y(), mainWindowFrame.width(), mainWindowFrame.height()},
+      {frame.x(), frame.y(), frame.width(), frame.height()},
+      {available.x(), available.y(), available.width(), available.height()});
+  move(place.left, place.top);
+  resize(place.width - (frame.width() - width()), place.height - (frame.height() - height()));
 }
 
 void SavedListWindow::AddSavedEntry(const SavedEntry& entry) {

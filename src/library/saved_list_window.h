@@ -30,8 +30,9 @@ class SavedListWindow : public QWidget {
                   std::function<void(const text::Text& link)> play,
                   std::filesystem::path recordFile);
 
-  // Placement when created: right below the main window's frame, as tall as it, own width.
-  void PlaceBelow(const QRect& mainWindowFrame);
+  // Placement when created: right below the main window's frame, as tall as it, own width,
+  // moved the least that keeps it within the screen's `available` area.
+  void PlaceBelow(const QRect& mainWindowFrame, const QRect& available);
 
   // Inserts the entry as the new top row; rows below move down by one.
   void AddSavedEntry(const SavedEntry& entry);

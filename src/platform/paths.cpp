@@ -28,7 +28,11 @@ std::filesystem::path DataDirectory() {
   }
   const std::filesystem::path directory = base / kDataFolderName;
   std::error_code error;
-  std::filesystem::create_directories(directory, error);
+  // The remembered password is kept there in clear text: the directory is its owner's only.
+  if (std::filesystem::create_directories(directory, error)) {
+    std::filesystem::permissions(directory, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, error);
+  }
   return directory;
 }
 

@@ -8,7 +8,8 @@ namespace platform {
 std::filesystem::path RunDirectory();
 
 // The per-user data directory, $XDG_DATA_HOME/qinghe or ~/.local/share/qinghe, created on
-// first use. It stands where the system once kept files at the root of drive C.
+// first use with access for its owner only. It holds the record file and the remembered
+// credentials.
 std::filesystem::path DataDirectory();
 
 // Hiding a file is a Windows attribute; on Linux there is nothing to set.

@@ -2,8 +2,10 @@
 
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 
+#include "platform/qt_screen_area.h"
 #include "platform/qt_text.h"
 #include "playback/core_change.h"
 
@@ -37,6 +39,15 @@ CoreSelectWindow::CoreSelectWindow(platform::Dialogs& dialogs, QWidget* parent)
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->geometry().center() - rect().center());
   }
+  platform::KeepOnScreen(*this);
+}
+
+void CoreSelectWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    hide();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 std::array<bool, kCoreCount> CoreSelectWindow::CoreChecks() const {

@@ -7,6 +7,7 @@
 #include "playback/player_core.h"
 
 class QCheckBox;
+class QKeyEvent;
 
 namespace playback {
 
@@ -20,6 +21,10 @@ class CoreSelectWindow : public QWidget {
 
   std::array<bool, kCoreCount> CoreChecks() const;
   QCheckBox* Box(int number) const;  // 1 to 5
+
+ protected:
+  // Escape hides the window, which has no frame and so no close box.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void OnFirstBoxClicked();

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <variant>
 
+#include "platform/qt_screen_area.h"
 #include "platform/qt_text.h"
 #include "platform/qt_window_frame.h"
 #include "update/update_check.h"
@@ -89,6 +90,7 @@ UpdateWindow::UpdateWindow(UpdateOrder order, UpdateSeams& seams)
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(kOuterWidth, kOuterHeight);
   move(kLeft, kTop);
+  platform::KeepOnScreen(*this);
 
   progressBar_ = new QProgressBar(this);
   progressBar_->setObjectName(QStringLiteral(u"进度条1"));
@@ -177,6 +179,7 @@ void UpdateWindow::showEvent(QShowEvent* event) {
   placed_ = true;
   setFixedSize(platform::ClientSizeForOuter(*this, {kOuterWidth, kOuterHeight}));
   move(kLeft, kTop);
+  platform::KeepOnScreen(*this);
 }
 
 // Escape closes the window as its close button does.

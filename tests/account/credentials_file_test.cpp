@@ -46,7 +46,7 @@ class CredentialsFileTest : public ::testing::Test {
   testing_support::ScriptedDialogs dialogs_;
 };
 
-TEST_F(CredentialsFileTest, LivesBesideTheProgramUnderItsUtf8Name) {
+TEST_F(CredentialsFileTest, LivesInTheGivenDirectoryUnderItsUtf8Name) {
   EXPECT_EQ(File().parent_path(), directory_);
   EXPECT_EQ(File().filename().string(), reinterpret_cast<const char*>(u8"lumox密码.dcb"));
 }
@@ -150,6 +150,25 @@ TEST_F(CredentialsFileTest, CloseRewritesOnlyWhileTicked) {
   EXPECT_EQ(FileBytes(), kUserMarker + "----" + kPasswordMarker);
   EXPECT_EQ(FileBytes().size(), 14u);
   EXPECT_EQ(Permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(CredentialsFileTest, AFileThatCannotBeWrittenIsReportedWithItsPath) {
+  // A regular file where the directory should be: no user, root included, can write below it.
+  const fs::path blocked = directory_ / "not-a-directory";
+  std::ofstream(blocked) << "x";
+  const std::string message =
+      "记住的帐号和密码无法保存到文件：" + CredentialsFilePath(blocked).string();
+
+  EXPECT_FALSE(OnRememberBoxClicked(true, {"demo", "secret"}, blocked, dialogs_));
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].message.substr(0, message.find('/')),
+            message.substr(0, message.find('/')));
+  EXPECT_NE(dialogs_.shown[0].message.find("not-a-directory/lumox"), std::string::npos);
+  EXPECT_EQ(dialogs_.shown[0].flags, platform::kWarningIcon);
+
+  EXPECT_FALSE(RewriteCredentialsAtClose(true, {"demo", "secret"}, blocked));
+  EXPECT_TRUE(RewriteCredentialsAtClose(false, {"demo", "secret"}, blocked));
+  EXPECT_TRUE(RewriteCredentialsAtClose(true, {"demo", "secret"}, directory_));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
@@ -334,6 +335,41 @@ TEST_F(LoginWindowTest, RememberBoxAndCloseKeepTheFile) {
   window_->RewriteRememberedCredentials();
   EXPECT_FALSE(fs::exists(CredentialsFilePath(directory_)));
   EXPECT_EQ(forum_.requests, 0);
+}
+
+TEST_F(LoginWindowTest, EnterInThePasswordBoxLogsInAsTheButtonDoes) {
+  Open();
+  window_->OnForumLoginLinkPressed();
+  Type(kDemoUser, kDemoPassword);
+  QKeyEvent enterInUserName(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(UserNameBox(), &enterInUserName);
+  EXPECT_EQ(forum_.requests, 0) << "Enter in the user name box only moves on";
+
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(PasswordBox(), &enter);
+  EXPECT_EQ(forum_.requests, 1);
+  EXPECT_TRUE(LoggedIn());
+  EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(LoginWindowTest, ACredentialsFileThatCannotBeWrittenIsReported) {
+  // A regular file stands where the data directory should be.
+  directory_ /= "blocked";
+  std::ofstream(directory_) << "x";
+  Open();
+  Type(kDemoUser, "secret");
+  RememberBox()->click();
+  EXPECT_FALSE(RememberBox()->isChecked()) << "nothing is remembered, and the box says so";
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].flags, platform::kWarningIcon);
+  const std::string path = CredentialsFilePath(directory_).string();
+  EXPECT_EQ(dialogs_.shown[0].message, G(("记住的帐号和密码无法保存到文件：" + path).c_str()));
+
+  // Ticked by a remembered file that has since become unwritable: told at close.
+  RememberBox()->setChecked(true);
+  window_->RewriteRememberedCredentials();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[1].message, dialogs_.shown[0].message);
 }
 
 }  // namespace

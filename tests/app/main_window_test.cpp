@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -42,9 +43,10 @@ struct RecordingWaits : platform::Waits {
 
 struct RecordingShell : platform::ShellOpen {
   std::vector<std::string> opened;
+  bool accepts = true;
   bool OpenAddress(std::string_view address) override {
     opened.emplace_back(address);
-    return true;
+    return accepts;
   }
 };
 
@@ -82,8 +84,15 @@ TEST_F(MainWindowTest, FormHasEveryControlInPlace) {
   EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_TRUE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window.windowFlags() & Qt::WindowCloseButtonHint);
+  // Centred; where the screen is narrower than the window (the test screen is 800 wide), its
+  // left edge and caption stay on the screen.
   const QRect screen = window.screen()->availableGeometry();
-  EXPECT_LE(std::abs(window.frameGeometry().center().x() - screen.center().x()), 1);
+  if (screen.width() >= 898) {
+    EXPECT_LE(std::abs(window.frameGeometry().center().x() - screen.center().x()), 1);
+  } else {
+    EXPECT_EQ(window.frameGeometry().left(), screen.left());
+  }
+  EXPECT_LE(std::abs(window.frameGeometry().center().y() - screen.center().y()), 1);
 
   struct Control {
     QString name;
@@ -172,6 +181,30 @@ TEST_F(MainWindowTest, LinksOpenTheirPlaces) {
         5000))
         << address;
   }
+}
+
+TEST_F(MainWindowTest, EnterInTheAddressBoxPlaysAsTheButtonDoes) {
+  int plays = 0;
+  window.SetPlayHandler([&plays] { ++plays; });
+  window.show();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(window.AddressBox(), &enter);
+  EXPECT_EQ(plays, 1);
+  QKeyEvent keypadEnter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+  QApplication::sendEvent(window.AddressBox(), &keypadEnter);
+  EXPECT_EQ(plays, 2);
+  window.PlayButton()->click();
+  EXPECT_EQ(plays, 3);
+}
+
+TEST_F(MainWindowTest, AForumAddressNoBrowserTakesIsShownToTheUser) {
+  shell.accepts = false;
+  PressLeft(window.LinkLabelOf(Link::kForum));
+  ASSERT_EQ(shell.opened.size(), 1u);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].message,
+            G("没有能打开网页的浏览器，请手动打开这个地址：\r\n") + shell.opened[0]);
+  EXPECT_EQ(dialogs.shown[0].flags, platform::kWarningIcon);
 }
 
 TEST_F(MainWindowTest, BestSizeResizesThenScrollsAndHides) {

@@ -88,8 +88,12 @@ TEST_F(SavedListWindowTest, FormAndPlacement) {
   EXPECT_EQ(items, (QStringList{QStringLiteral(u"移除"), QStringLiteral(u"全部移除"),
                                 QStringLiteral(u"手动添加")}));
 
-  window.PlaceBelow(QRect(100, 80, 898, 542));
+  window.PlaceBelow(QRect(100, 80, 898, 542), QRect(0, 0, 1920, 1200));
   EXPECT_EQ(window.pos(), QPoint(100, 622));
+  EXPECT_EQ(window.size(), QSize(134, 542));
+  // Below the main window is off an 800-pixel screen: the list is pulled up onto it.
+  window.PlaceBelow(QRect(100, 80, 898, 542), QRect(0, 0, 1280, 800));
+  EXPECT_EQ(window.pos(), QPoint(100, 258));
   EXPECT_EQ(window.size(), QSize(134, 542));
 
   window.ShowSavedListWindow();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 
 #include "support/scripted_dialogs.h"
 #include "text/codepage.h"
@@ -44,6 +46,19 @@ TEST_F(CoreSelectWindowTest, FormStartsWithCoreOneHidden) {
     EXPECT_EQ(check->text(), captions[box - 1]);
     EXPECT_EQ(check->geometry(), QRect(0, (box - 1) * 24, 104, 24));
   }
+}
+
+TEST_F(CoreSelectWindowTest, EscapeHidesTheWindowAndKeepsTheChoice) {
+  window.show();
+  // Pressed while a check box has the focus, as after choosing with the keyboard.
+  QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+  QApplication::sendEvent(window.Box(2), &other);
+  EXPECT_TRUE(window.isVisible());
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(window.Box(2), &escape);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.CoreChecks(), (Checks{true, false, false, false, false}));
+  EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(CoreSelectWindowTest, LeavingCoreOneAsksAndOkSwitches) {

@@ -1,8 +1,8 @@
-#include "app/main_layout.h"
+#include "platform/screen_area.h"
 
 #include <algorithm>
 
-namespace app {
+namespace platform {
 namespace {
 
 // The start of a span of `length` within [areaStart, areaStart + areaLength), nearest `start`.
@@ -21,4 +21,9 @@ ScreenRect KeepInside(ScreenRect window, ScreenRect available) {
   return window;
 }
 
-}  // namespace app
+ScreenRect MoveInside(ScreenRect window, ScreenRect available) {
+  const ScreenRect inside = KeepInside(window, available);
+  return {inside.left, inside.top, window.width, window.height};
+}
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+#include "app/command_line.h"
+
+#include <string_view>
+
+namespace app {
+namespace {
+
+CommandLine Refuse(std::string error) {
+  CommandLine refused;
+  refused.action = CommandLine::Action::kRefused;
+  refused.error = std::move(error);
+  return refused;
+}
+
+// "[--a x] [--b y]" as one bracket a line.
+std::string OnePerLine(std::string_view options) {
+  std::string lines(options);
+  for (std::size_t at = lines.find("] ["); at != std::string::npos; at = lines.find("] [", at))
+    lines.replace(at, 3, "]\n  [");
+  return lines;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  bool demoOptionGiven = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view option = arguments[i];
+    if (option == "--help" || option == "-h") {
+      line.action = CommandLine::Action::kHelp;
+      return line;
+    }
+    if (option == "--version") {
+      line.action = CommandLine::Action::kVersion;
+      return line;
+    }
+    if (option == "--demo") {
+      line.demo = true;
+      continue;
+    }
+    const bool takesValue = option == "--sites" || option == "--screenshot" ||
+                            option == "--catalogue-screenshot" || demo::IsDemoOption(option);
+    if (!takesValue) return Refuse("unknown option " + std::string(option));
+    if (i + 1 >= arguments.size()) return Refuse(std::string(option) + " needs a value");
+    const std::string& value = arguments[++i];
+    if (option == "--sites") {
+      line.sitesFile = value;
+    } else if (option == "--screenshot") {
+      line.screenshotFile = value;
+    } else if (option == "--catalogue-screenshot") {
+      line.catalogueScreenshotFile = value;
+    } else if (auto refused = demo::ApplyDemoOption(line.demoOptions, option, value)) {
+      return Refuse(*refused);
+    } else {
+      demoOptionGiven = true;
+    }
+  }
+  // The demo site's addresses would be replaced by the file's, and the demo then unseen.
+  if (line.demo && !line.sitesFile.empty())
+    return Refuse("--demo serves its own sites and cannot be used with --sites");
+  if (demoOptionGiven && !line.demo) return Refuse("the demo site's options need --demo");
+  return line;
+}
+
+std::string UsageText() {
+  return std::string(
+             "usage: qinghe [--demo [DEMO OPTIONS]] [--sites FILE] [--screenshot PNG]\n"
+             "              [--catalogue-screenshot PNG] [--help] [--version]\n"
+             "\n"
+             "  --demo        serve the bundled demo site on 127.0.0.1 and run against it;\n"
+             "                it stops when the program ends\n"
+             "  --sites FILE  read the other parties' addresses from FILE (key=value lines)\n"
+             "                instead of the built-in ones; not with --demo\n"
+             "  --screenshot PNG            save the main window once its first page is shown,\n"
+             "                              then end\n"
+             "  --catalogue-screenshot PNG  open the catalogue, save it, then end\n"
+             "  --help        show this text\n"
+             "  --version     show the version\n"
+             "\n"
+             "DEMO OPTIONS, with --demo, for the demo site:\n  ") +
+         OnePerLine(demo::kDemoOptionsUsage) + "\n";
+}
+
+std::string VersionText() {
+  return std::string("qinghe ") + QINGHE_VERSION + "\n";
+}
+
+}  // namespace app

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "demo/demo_options.h"
+
+namespace app {
+
+// What the command line asks of the program.
+struct CommandLine {
+  enum class Action {
+    kRun,      // start the program
+    kHelp,     // print the usage, exit 0
+    kVersion,  // print the version, exit 0
+    kRefused,  // print `error` and the usage, exit 2
+  };
+  Action action = Action::kRun;
+  std::string error;
+  // The other parties' addresses from a file instead of the built-in ones.
+  std::string sitesFile;
+  // Serve the bundled demo site on loopback ports and run against it.
+  bool demo = false;
+  demo::DemoOptions demoOptions;
+  // Pictures for the demo script: each saved once its window is shown, then the program ends.
+  std::string screenshotFile;
+  std::string catalogueScreenshotFile;
+};
+
+inline constexpr int kUsageExitCode = 2;
+
+// `arguments` without the program's name, as UTF-8.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+std::string UsageText();
+std::string VersionText();
+
+}  // namespace app
