@@ -151,6 +151,7 @@ void Application::LoadSavedListWindow() {
 void Application::RunUpdateCheck() {
   update::UpdateSeams seams;
   seams.dialogs = dialogs_;
+  seams.fetch = &pageFetch_;
   seams.announcementAddress = sites_.announcementAddress;
   seams.hideMainWindow = [this] { mainWindow_->hide(); };
   seams.showMainWindow = [this] { mainWindow_->show(); };

@@ -105,6 +105,9 @@ class Application : public QObject {
   account::LoginWindow* Login() { return loginWindow_.get(); }
   library::SavedListWindow* SavedList() { return savedListWindow_.get(); }
   bool StartupFinished() const { return startupFinished_; }
+  // The main window was closed or an update replaced the program: it ends once the handler
+  // that is running now returns.
+  bool Ending() const { return closingDown_; }
 
  signals:
   void startupFinished();

@@ -112,7 +112,7 @@ TEST_F(UpdateWindowTest, TheFormShowsTheHistory) {
       {"http://127.0.0.1:9/x", "q", Gbk(QStringLiteral(u"第一行\r\n第二行\r\n第三行"))}, seams_);
   window.show();
   EXPECT_EQ(window.windowTitle(), QStringLiteral(u"发现新版本，正在自动更新……"));
-  EXPECT_EQ(window.size(), QSize(296, 212));
+  EXPECT_EQ(window.frameGeometry().size(), QSize(296, 212)) << "the outer size";
   EXPECT_EQ(window.pos(), QPoint(50, 50));
   EXPECT_EQ(window.ProgressBar()->geometry(), QRect(3, 4, 285, 20));
   EXPECT_EQ(window.ProgressBar()->minimum(), 0);
