@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -107,6 +108,9 @@ Application::Application(platform::Sites sites, platform::Dialogs* dialogs, plat
       dialogs_(dialogs != nullptr ? dialogs : &qtDialogs_),
       waits_(waits != nullptr ? waits : &qtWaits_),
       previousBlockingCalls_(platform::InstallBlockingCallRunner(&blockingCalls_)) {
+  // Hidden windows and closed secondary windows never end the program, not even when the main
+  // window is hidden during an update; only the main window's close and the update do.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
   mainWindow_ = std::make_unique<MainWindow>(sites_, *dialogs_, shell_, *waits_, pageObject_);
   mainWindow_->SetPlayHandler([this] { PlayFromAddressBox(); });
   mainWindow_->SetClosingHandler([this] { OnMainWindowClosing(); });
@@ -176,6 +180,7 @@ void Application::LoadSavedListWindow() {
 void Application::RunUpdateCheck() {
   update::UpdateSeams seams;
   seams.dialogs = dialogs_;
+  seams.fetch = &pageFetch_;
   seams.announcementAddress = sites_.announcementAddress;
   seams.hideMainWindow = [this] { mainWindow_->hide(); };
   seams.showMainWindow = [this] { mainWindow_->show(); };

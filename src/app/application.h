@@ -72,7 +72,8 @@ class Application : public QObject {
 
  public:
   // `dialogs`, `waits` and `files` default to the real ones; tests hand in their own. The
-  // login window and the saved list are wired into the start-up and close steps.
+  // login window and the saved list are wired into the start-up and close steps. From here on
+  // closing the last shown window no longer ends the program: only the main window's close does.
   explicit Application(platform::Sites sites, platform::Dialogs* dialogs = nullptr,
                        platform::Waits* waits = nullptr,
                        std::optional<FileLocations> files = std::nullopt);
@@ -115,6 +116,9 @@ class Application : public QObject {
   account::LoginWindow* Login() { return loginWindow_.get(); }
   library::SavedListWindow* SavedList() { return savedListWindow_.get(); }
   bool StartupFinished() const { return startupFinished_; }
+  // The main window was closed or an update replaced the program: it ends once the handler
+  // that is running now returns.
+  bool Ending() const { return closingDown_; }
 
  signals:
   void startupFinished();

@@ -16,6 +16,7 @@
 #include "library/saved_list_place.h"
 #include "platform/qt_screen_area.h"
 #include "platform/qt_text.h"
+#include "platform/qt_window_frame.h"
 
 namespace app {
 namespace {
@@ -151,9 +152,7 @@ void MainWindow::Navigate(std::string_view address) {
 }
 
 void MainWindow::SetOuterSize(int width, int height) {
-  const int frameWidth = frameGeometry().width() - geometry().width();
-  const int frameHeight = frameGeometry().height() - geometry().height();
-  resize(width - frameWidth, height - frameHeight);
+  resize(platform::ClientSizeForOuter(*this, {width, height}));
 }
 
 void MainWindow::BestSize() {
