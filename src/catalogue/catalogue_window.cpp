@@ -92,7 +92,11 @@ class PressLabel : public QLabel {
   PressLabel(const QString& caption, QWidget* parent, std::function<void()> pressed)
       : QLabel(caption, parent), pressed_(std::move(pressed)) {
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QLabel { color: #0000ee; text-decoration: underline; }"));
+    // The palette's link colour, so that the skin gives its own.
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    setFont(underlined);
+    setForegroundRole(QPalette::Link);
   }
 
  protected:
