@@ -13,7 +13,7 @@ int currentMode = 0;
 // in the frame colour so that the frame layer can recolour it.
 QString LookSheet(const QString& frame) {
   return QStringLiteral(
-             "QPushButton { border: 1px solid %1; border-radius: 3px; padding: 1px 3px;"
+             "QPushButton { border: 1px solid %1; border-radius: 3px; padding: 1px 0px;"
              " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff,"
              " stop:0.85 #ecebe6, stop:1 #d6d0c5); color: #000000; }\n"
              "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"

@@ -216,14 +216,14 @@ std::string StyleSheet(const Design& design) {
 
   std::string sheet =
       "QToolTip { color: @text; background: @base; border: 1px solid @edge; padding: 2px; }\n"
-      "QPushButton { border: 1px solid @edge; border-radius: @bradius; padding: 1px 3px; color: "
+      "QPushButton { border: 1px solid @edge; border-radius: @bradius; padding: 1px 0px; color: "
       "@buttontext; background: @buttonfill; min-height: 18px; }\n"
       "QPushButton:hover { border-color: @accent; background: @hoverfill; }\n"
       "QPushButton:pressed { background: @pressed; padding-top: 2px; }\n"
       "QPushButton:default { border-color: @accent; }\n"
       "QPushButton:disabled { color: @muted; background: @window; }\n"
       "QLineEdit, QComboBox, QSpinBox, QTextEdit, QPlainTextEdit { border: 1px solid @edge; "
-      "border-radius: @fradius; background: @base; color: @text; padding: 1px 4px; "
+      "border-radius: @fradius; background: @base; color: @text; padding: 1px 2px; "
       "selection-background-color: @accent; selection-color: @accenttext; }\n"
       "QLineEdit:focus, QComboBox:focus, QSpinBox:focus, QTextEdit:focus, QPlainTextEdit:focus "
       "{ border-color: @accent; }\n"
