@@ -88,6 +88,7 @@ class BenchView final : public catalogue::CatalogueView {
 class NoHost final : public catalogue::CatalogueHost {
  public:
   bool IsLoggedIn() override { return false; }
+  bool ProgramEnding() override { return false; }
   void PlayLink(const text::Text&) override {}
   void AddSavedEntry(const text::Text&, const text::Text&) override {}
   void ShowSavedListWindow() override {}

@@ -1,22 +1,29 @@
 #include "app/application.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 
 #include "account/login.h"
 #include "account/login_window.h"
 #include "app/browser_box.h"
 #include "app/catalogue_opener.h"
 #include "app/link_actions.h"
+#include "app/link_label.h"
 #include "library/record_file.h"
 #include "library/saved_list_window.h"
 #include "platform/paths.h"
 #include "platform/qt_text.h"
+#include "platform/visual_style.h"
 #include "playback/core_select_window.h"
 #include "playback/play_action.h"
+#include "skin/stored_skins.h"
 #include "update/update_window.h"
 
 namespace app {
@@ -66,6 +73,9 @@ class MainWindowPage : public playback::PlayPage {
   PageObject& page_;
 };
 
+// Every edge and extent of the main window's controls follows the window's size.
+constexpr int kFollowsClientArea = 1;
+
 void Run(const std::function<void()>& step) {
   if (step) step();
 }
@@ -76,6 +86,21 @@ FileLocations DefaultFileLocations() {
   return {platform::DataDirectory(), library::RecordFilePath()};
 }
 
+SkinLoadingSeams DefaultSkinLoadingSeams(platform::Dialogs& dialogs) {
+  SkinLoadingSeams seams;
+  seams.programDirectory = platform::RunDirectory();
+  seams.dataDirectory = platform::DataDirectory();
+  seams.libraryImage = skin::StoredLibraryImage();
+  seams.storedSkin = skin::StoredSkin;
+  seams.dialogs = &dialogs;
+  // Nothing of the program may run on after this, not even its clean-up.
+  seams.endProgram = [](int exitCode) {
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+  };
+  return seams;
+}
+
 Application::Application(platform::Sites sites, platform::Dialogs* dialogs, platform::Waits* waits,
                          std::optional<FileLocations> files)
     : sites_(std::move(sites)),
@@ -83,10 +108,14 @@ Application::Application(platform::Sites sites, platform::Dialogs* dialogs, plat
       dialogs_(dialogs != nullptr ? dialogs : &qtDialogs_),
       waits_(waits != nullptr ? waits : &qtWaits_),
       previousBlockingCalls_(platform::InstallBlockingCallRunner(&blockingCalls_)) {
+  // Hidden windows and closed secondary windows never end the program, not even when the main
+  // window is hidden during an update; only the main window's close and the update do.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
   mainWindow_ = std::make_unique<MainWindow>(sites_, *dialogs_, shell_, *waits_, pageObject_);
   mainWindow_->SetPlayHandler([this] { PlayFromAddressBox(); });
   mainWindow_->SetClosingHandler([this] { OnMainWindowClosing(); });
   catalogue_ = std::make_unique<CatalogueOpener>(*this);
+  skin_ = std::make_unique<SkinLoading>(DefaultSkinLoadingSeams(*dialogs_));
   mainWindow_->SetLinkHandler(MainWindow::Link::kCatalogue, [this] { OpenCatalogue(); });
   WireSubsystems();
 }
@@ -98,6 +127,8 @@ Application::~Application() {
 void Application::WireSubsystems() {
   startup_.loadLoginWindow = [this] { LoadLoginWindow(); };
   startup_.loadSavedListWindow = [this] { LoadSavedListWindow(); };
+  startup_.enableSkinAero = [this] { skin_->EnableSkinAero(); };
+  startup_.applySkin = [this] { skin_->ApplySkin(kProgramSkin); };
   startup_.updateCheck = [this] { RunUpdateCheck(); };
   startup_.automaticLogin = [this] {
     if (loginWindow_) loginWindow_->LoginFromRememberedCredentials();
@@ -105,6 +136,7 @@ void Application::WireSubsystems() {
   startup_.loadSavedList = [this] {
     if (savedListWindow_) savedListWindow_->LoadSavedList();
   };
+  startup_.registerLayoutControls = [this] { RegisterLayoutControls(); };
   closing_.rewriteCredentials = [this] {
     if (loginWindow_) loginWindow_->RewriteRememberedCredentials();
   };
@@ -127,6 +159,7 @@ void Application::LoadLoginWindow() {
   };
   seams.sites = sites_;
   seams.credentialsDirectory = files_.credentialsDirectory;
+  seams.setVisualStyleMode = platform::SetVisualStyleMode;
   loginWindow_ = std::make_unique<account::LoginWindow>(std::move(seams));
   mainWindow_->SetLinkHandler(MainWindow::Link::kForumLogin,
                               [this] { loginWindow_->OnForumLoginLinkPressed(); });
@@ -147,6 +180,7 @@ void Application::LoadSavedListWindow() {
 void Application::RunUpdateCheck() {
   update::UpdateSeams seams;
   seams.dialogs = dialogs_;
+  seams.fetch = &pageFetch_;
   seams.announcementAddress = sites_.announcementAddress;
   seams.hideMainWindow = [this] { mainWindow_->hide(); };
   seams.showMainWindow = [this] { mainWindow_->show(); };
@@ -169,7 +203,24 @@ catalogue::CatalogueWindow* Application::Catalogue() {
 }
 
 void Application::SetVisualStyleMode(int mode) {
-  if (visualStyleModeHook_) visualStyleModeHook_(mode);
+  platform::SetVisualStyleMode(mode);
+}
+
+void Application::SetSkinLoading(SkinLoadingSeams seams) {
+  skin_ = std::make_unique<SkinLoading>(std::move(seams));
+}
+
+void Application::RegisterLayoutControls() {
+  MainWindow& main = *mainWindow_;
+  using Link = MainWindow::Link;
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           main.AddressBox(), main.LinkLabelOf(Link::kCatalogue), main.PlayButton(),
+           main.BestButton(), main.Browser(), main.LinkLabelOf(Link::kForum),
+           main.LinkLabelOf(Link::kCoreSelect), main.LinkLabelOf(Link::kForumLogin),
+           main.LinkLabelOf(Link::kWatchList), main.LinkLabelOf(Link::kPlayRecord),
+           main.LinkLabelOf(Link::kApplications)})
+    layout_.RegisterLayoutControl(control, kFollowsClientArea, kFollowsClientArea,
+                                  kFollowsClientArea, kFollowsClientArea);
 }
 
 void Application::Start() {
@@ -179,7 +230,8 @@ void Application::Start() {
 
 void Application::OnMainWindowCreated() {
   Run(startup_.loadLoginWindow);
-  coreSelectWindow_ = std::make_unique<playback::CoreSelectWindow>(*dialogs_);
+  coreSelectWindow_ =
+      std::make_unique<playback::CoreSelectWindow>(*dialogs_, platform::SetVisualStyleMode);
   mainWindow_->SetCoreSelectWindow(coreSelectWindow_.get());
   Run(startup_.loadSavedListWindow);
   Run(startup_.enableSkinAero);

@@ -6,8 +6,10 @@
 #include <memory>
 #include <optional>
 
+#include "app/layout_watch.h"
 #include "app/main_window.h"
 #include "app/page_object.h"
+#include "app/skin_loading.h"
 #include "net/page_fetch.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_shell_open.h"
@@ -58,6 +60,10 @@ struct FileLocations {
 };
 FileLocations DefaultFileLocations();
 
+// The program's skin library and stored skins, beside the program or in the data directory; a
+// library that cannot be used ends the program after `dialogs` showed why.
+SkinLoadingSeams DefaultSkinLoadingSeams(platform::Dialogs& dialogs);
+
 // The program-wide state and the start and end of the program.
 class CatalogueOpener;
 
@@ -66,7 +72,8 @@ class Application : public QObject {
 
  public:
   // `dialogs`, `waits` and `files` default to the real ones; tests hand in their own. The
-  // login window and the saved list are wired into the start-up and close steps.
+  // login window and the saved list are wired into the start-up and close steps. From here on
+  // closing the last shown window no longer ends the program: only the main window's close does.
   explicit Application(platform::Sites sites, platform::Dialogs* dialogs = nullptr,
                        platform::Waits* waits = nullptr,
                        std::optional<FileLocations> files = std::nullopt);
@@ -88,10 +95,15 @@ class Application : public QObject {
   void OpenCatalogue();
   catalogue::CatalogueWindow* Catalogue();
 
-  // Draws the standard controls of all windows in one of the toolkit's three styles. The
-  // skin fills the hook that draws them; until it does, a mode changes nothing.
+  // Draws the standard controls of all windows in one of the toolkit's three styles.
   void SetVisualStyleMode(int mode);
-  std::function<void(int mode)>& VisualStyleModeHook() { return visualStyleModeHook_; }
+
+  // The skin engine's loading; tests hand in their own library image and directories.
+  SkinLoading& Skin() { return *skin_; }
+  void SetSkinLoading(SkinLoadingSeams seams);
+  // The layout keeper of the main window, watching once start-up has registered its controls.
+  LayoutWatch& Layout() { return layout_; }
+  void RegisterLayoutControls();
 
   const platform::Sites& Sites() const { return sites_; }
   // The whole-body page fetch the catalogue shares.
@@ -104,6 +116,9 @@ class Application : public QObject {
   account::LoginWindow* Login() { return loginWindow_.get(); }
   library::SavedListWindow* SavedList() { return savedListWindow_.get(); }
   bool StartupFinished() const { return startupFinished_; }
+  // The main window was closed or an update replaced the program: it ends once the handler
+  // that is running now returns.
+  bool Ending() const { return closingDown_; }
 
  signals:
   void startupFinished();
@@ -126,7 +141,8 @@ class Application : public QObject {
   platform::BlockingCallRunner* previousBlockingCalls_ = nullptr;
   PageObject pageObject_;
   net::CurlPageFetch pageFetch_;
-  std::function<void(int)> visualStyleModeHook_;
+  std::unique_ptr<SkinLoading> skin_;
+  LayoutWatch layout_;
   std::unique_ptr<MainWindow> mainWindow_;
   std::unique_ptr<playback::CoreSelectWindow> coreSelectWindow_;
   std::unique_ptr<account::LoginWindow> loginWindow_;

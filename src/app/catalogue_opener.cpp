@@ -13,6 +13,7 @@ class CatalogueOpener::Host : public catalogue::CatalogueHost {
   explicit Host(Application& application) : application_(application) {}
 
   bool IsLoggedIn() override { return application_.Main().IsLoggedIn(); }
+  bool ProgramEnding() override { return application_.Ending(); }
   void PlayLink(const text::Text& link) override { application_.PlayLink(link); }
   void AddSavedEntry(const text::Text& name, const text::Text& playAddress) override {
     if (library::SavedListWindow* savedList = application_.SavedList())

@@ -12,7 +12,11 @@ class LinkLabel : public QLabel {
  public:
   LinkLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QLabel { color: #0000ee; text-decoration: underline; }"));
+    // The colour is the palette's link colour, so that a skin can give its own.
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    setFont(underlined);
+    setForegroundRole(QPalette::Link);
   }
 
  signals:

@@ -65,9 +65,6 @@ int main(int argc, char** argv) {
 
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication qtApplication(argc, argv);
-  // Hidden windows and closed secondary windows never end the program; only the main
-  // window's close does.
-  QApplication::setQuitOnLastWindowClosed(false);
   app::InstallChineseToolkitTexts();
   app::InstallProgramIcon();
 

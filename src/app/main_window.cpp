@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <limits>
 
 #include "account/login.h"
@@ -15,6 +16,7 @@
 #include "library/saved_list_place.h"
 #include "platform/qt_screen_area.h"
 #include "platform/qt_text.h"
+#include "platform/qt_window_frame.h"
 
 namespace app {
 namespace {
@@ -23,6 +25,9 @@ constexpr int kWidth = 898;
 constexpr int kHeight = 542;
 constexpr int kRowTop = 472;
 constexpr int kRowHeight = 24;
+// How often and how long the window looks for a window manager's frame after it is shown.
+constexpr int kFrameCheckMilliseconds = 50;
+constexpr int kFrameChecks = 60;
 // The layout repair gives the address box more height than its design.
 constexpr int kRepairedAddressBoxHeight = 32;
 
@@ -82,6 +87,9 @@ MainWindow::MainWindow(const platform::Sites& sites, platform::Dialogs& dialogs,
   bestButton_->setObjectName(QStringLiteral(u"按钮2"));
   bestButton_->setGeometry(856, kRowTop, 24, 32);
   connect(bestButton_, &QPushButton::clicked, this, &MainWindow::BestSize);
+
+  frameTimer_ = new QTimer(this);
+  connect(frameTimer_, &QTimer::timeout, this, &MainWindow::KeepOuterSizeOnceFrameKnown);
 }
 
 void MainWindow::AddLink(Link link, const QString& objectName, const QString& caption, int x,
@@ -144,9 +152,7 @@ void MainWindow::Navigate(std::string_view address) {
 }
 
 void MainWindow::SetOuterSize(int width, int height) {
-  const int frameWidth = frameGeometry().width() - geometry().width();
-  const int frameHeight = frameGeometry().height() - geometry().height();
-  resize(width - frameWidth, height - frameHeight);
+  resize(platform::ClientSizeForOuter(*this, {width, height}));
 }
 
 void MainWindow::BestSize() {
@@ -205,6 +211,10 @@ void MainWindow::showEvent(QShowEvent* event) {
   placed_ = true;
   // The frame is known only once the window is shown.
   SetOuterSize(kWidth, kHeight);
+  shownSize_ = size();
+  frameKnown_ = frameGeometry().size() != size();
+  // No event tells the window when the frame arrives, so it looks for a while.
+  if (!frameKnown_) frameTimer_->start(kFrameCheckMilliseconds);
   if (const QScreen* screen = this->screen()) {
     const QRect frame = frameGeometry();
     move(screen->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
@@ -216,6 +226,22 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   DockSavedList();
+}
+
+void MainWindow::KeepOuterSizeOnceFrameKnown() {
+  if (frameKnown_ || ++frameChecks_ > kFrameChecks) {
+    frameTimer_->stop();
+    return;
+  }
+  if (frameGeometry().size() == size()) return;
+  frameKnown_ = true;
+  frameTimer_->stop();
+  // A window manager adds its frame after the window was first shown; the design size is the
+  // outer size, so the inner size is taken in by the frame, unless the user has resized.
+  if (size() != shownSize_) return;
+  SetOuterSize(kWidth, kHeight);
+  if (const QScreen* screen = this->screen())
+    move(screen->availableGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -15,6 +15,7 @@
 
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace app {
 
@@ -80,6 +81,7 @@ class MainWindow : public QWidget {
   void AddLink(Link link, const QString& objectName, const QString& caption, int x, int width);
   void OnLinkPressed(Link link);
   void Navigate(std::string_view address);
+  void KeepOuterSizeOnceFrameKnown();
 
   const platform::Sites& sites_;
   platform::Dialogs& dialogs_;
@@ -98,6 +100,11 @@ class MainWindow : public QWidget {
   QPointer<QWidget> coreSelectWindow_;
   QPointer<QWidget> savedListWindow_;
   bool placed_ = false;
+  // Whether the window system has told the frame's size yet, and the inner size set at show.
+  bool frameKnown_ = false;
+  int frameChecks_ = 0;
+  QSize shownSize_;
+  QTimer* frameTimer_ = nullptr;
 };
 
 }  // namespace app

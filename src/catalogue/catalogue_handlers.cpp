@@ -62,6 +62,7 @@ void CatalogueHandlers::CollectRegion() {
   while (view_.TitleRowCount() < kRegionCollectionRowLimit) {
     const int entries =
         AppendRegionRows(CategoryUrl(sites_.catalogueBase, tab, state_.categoryPage));
+    if (host_.ProgramEnding()) return;
     if (entries == 0) {
       dialogs_.ShowMessage(kRegionCollectedMessage);
       return;
@@ -112,7 +113,7 @@ void CatalogueHandlers::LoadListingPage(const text::Text& url) {
   }
   for (std::size_t k = 1; k <= entries.size(); ++k) {
     view_.InsertTitleRow(0, ListingRow(entries[k - 1], static_cast<int>(k)));
-    view_.ProcessPendingEvents();
+    if (!ProcessEventsAndGoOn()) return;
   }
 }
 
@@ -123,7 +124,7 @@ int CatalogueHandlers::AppendRegionRows(const text::Text& url) {
     if (auto row = RegionRow(entry, view_.RegionBoxText(), view_.TitleRowCount())) {
       view_.InsertTitleRow(0, *row);
     }
-    view_.ProcessPendingEvents();
+    if (!ProcessEventsAndGoOn()) break;
   }
   return static_cast<int>(entries.size());
 }
@@ -176,7 +177,7 @@ void CatalogueHandlers::ShowTitleDetail() {
   view_.InsertResourceRow(0, FirstAddress(detailPage));
   for (const text::Text& address : FurtherAddresses(detailPage)) {
     view_.InsertResourceRow(0, address);
-    view_.ProcessPendingEvents();
+    if (!ProcessEventsAndGoOn()) return;
   }
   std::vector<text::Text> rows = view_.ResourceRows();
   TidyFirstKindRows(rows);
@@ -188,15 +189,22 @@ void CatalogueHandlers::ShowTitleDetail() {
     case SecondKindStep::kAddAfterLoginNotice:
       view_.InsertResourceRow(0, kLoggedInNotice);
       waits_.WaitProcessingEvents(kLoggedInNoticeMilliseconds);
+      if (host_.ProgramEnding()) return;
       if (!view_.ResourceRows().empty()) view_.DeleteResourceRow(0);
       break;
     case SecondKindStep::kAddAfterMissingNotice:
       view_.InsertResourceRow(0, kNoReadyResourcesNotice);
       waits_.WaitProcessingEvents(kNoReadyResourcesNoticeMilliseconds);
+      if (host_.ProgramEnding()) return;
       view_.SetResourceRows({});
       break;
   }
   AddSecondKindRows(detailPage);
+}
+
+bool CatalogueHandlers::ProcessEventsAndGoOn() {
+  view_.ProcessPendingEvents();
+  return !host_.ProgramEnding();
 }
 
 void CatalogueHandlers::AddSecondKindRows(const text::Text& detailPage) {

@@ -67,6 +67,9 @@ class CatalogueHandlers {
 
  private:
   void AddSecondKindRows(const text::Text& detailPage);
+  // Lets the window process its events; false when the program is ending meanwhile and the
+  // pass is to stop.
+  bool ProcessEventsAndGoOn();
   // Records one resource in the saved list when it carries a site tag.
   void RecordResource(const text::Text& resource);
   // The selected resource's text when a row is selected and its text is not empty.

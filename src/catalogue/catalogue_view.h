@@ -63,6 +63,10 @@ class CatalogueHost {
 
   // The forum login state.
   virtual bool IsLoggedIn() = 0;
+  // Whether the program is ending (its main window was closed, or an update replaced it). A
+  // pass that lets the window process its events may find it so afterwards: it stops there,
+  // as the program and all its windows go.
+  virtual bool ProgramEnding() = 0;
   // Writes the link into the main window's address box and runs the play action.
   virtual void PlayLink(const text::Text& link) = 0;
   // The saved list: a new top row, and showing its window.

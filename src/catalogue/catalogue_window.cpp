@@ -23,6 +23,7 @@
 #include "catalogue/categories.h"
 #include "platform/qt_screen_area.h"
 #include "platform/qt_text.h"
+#include "platform/qt_window_frame.h"
 
 namespace catalogue {
 namespace {
@@ -91,7 +92,11 @@ class PressLabel : public QLabel {
   PressLabel(const QString& caption, QWidget* parent, std::function<void()> pressed)
       : QLabel(caption, parent), pressed_(std::move(pressed)) {
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QLabel { color: #0000ee; text-decoration: underline; }"));
+    // The palette's link colour, so that the skin gives its own.
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    setFont(underlined);
+    setForegroundRole(QPalette::Link);
   }
 
  protected:
@@ -262,10 +267,7 @@ void CatalogueWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (placed_) return;
   placed_ = true;
-  // The frame is known only once the window is shown; the form's size is the outer one.
-  const int frameWidth = frameGeometry().width() - geometry().width();
-  const int frameHeight = frameGeometry().height() - geometry().height();
-  resize(kOuterWidth - frameWidth, kOuterHeight - frameHeight);
+  resize(platform::ClientSizeForOuter(*this, {kOuterWidth, kOuterHeight}));
   move(kLeft, kTop);
   platform::KeepOnScreen(*this);
 }

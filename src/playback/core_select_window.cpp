@@ -16,10 +16,13 @@ constexpr int kWidth = 96;
 constexpr int kHeight = 122;
 constexpr int kBoxWidth = 104;
 constexpr int kBoxHeight = 24;
+constexpr int kCoreSelectVisualStyle = 3;
 
 }  // namespace
 
-CoreSelectWindow::CoreSelectWindow(platform::Dialogs& dialogs, QWidget* parent)
+CoreSelectWindow::CoreSelectWindow(platform::Dialogs& dialogs,
+                                   const std::function<void(int mode)>& setVisualStyleMode,
+                                   QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), dialogs_(dialogs) {
   setObjectName(QStringLiteral("CoreSelectWindow"));
   setWindowTitle(QStringLiteral(u"核心"));
@@ -40,6 +43,7 @@ CoreSelectWindow::CoreSelectWindow(platform::Dialogs& dialogs, QWidget* parent)
     move(screen->geometry().center() - rect().center());
   }
   platform::KeepOnScreen(*this);
+  if (setVisualStyleMode) setVisualStyleMode(kCoreSelectVisualStyle);
 }
 
 void CoreSelectWindow::keyPressEvent(QKeyEvent* event) {

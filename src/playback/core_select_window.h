@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
 #include "platform/dialogs.h"
 #include "playback/player_core.h"
@@ -17,7 +18,11 @@ class CoreSelectWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit CoreSelectWindow(platform::Dialogs& dialogs, QWidget* parent = nullptr);
+  // `setVisualStyleMode`, when given, is how the window's created handler sets the toolkit's
+  // visual-style mode for all windows.
+  explicit CoreSelectWindow(platform::Dialogs& dialogs,
+                            const std::function<void(int mode)>& setVisualStyleMode = {},
+                            QWidget* parent = nullptr);
 
   std::array<bool, kCoreCount> CoreChecks() const;
   QCheckBox* Box(int number) const;  // 1 to 5

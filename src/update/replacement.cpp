@@ -20,6 +20,8 @@ constexpr char kTemporaryFileName[] = "gx.tmp";
 constexpr char kShell[] = "/bin/sh";
 // The copy that crosses file systems waits here, beside its target, until it is whole.
 constexpr char kStagingSuffix[] = ".part";
+// The old program's second name while its own name takes the new one.
+constexpr char kKeptSuffix[] = ".old";
 // How often the script looks whether the old program has ended.
 constexpr char kScriptPollSeconds[] = "0.1";
 
@@ -110,6 +112,33 @@ std::error_code MoveIntoPlace(const std::filesystem::path& downloaded,
   }
   std::filesystem::remove(downloaded, error);
   return {};
+}
+
+std::optional<std::filesystem::path> KeepOldProgram(const std::filesystem::path& program) {
+  std::filesystem::path kept = program;
+  kept += kKeptSuffix;
+  std::error_code error;
+  std::filesystem::remove(kept, error);
+  // A second link costs nothing; a file system without links gets a copy.
+  std::filesystem::create_hard_link(program, kept, error);
+  if (error) {
+    error.clear();
+    std::filesystem::copy_file(program, kept, error);
+  }
+  if (error) return std::nullopt;
+  return kept;
+}
+
+std::error_code RestoreOldProgram(const std::filesystem::path& kept,
+                                  const std::filesystem::path& program) {
+  return Rename(kept, program);
+}
+
+void DiscardOldProgram(const std::optional<std::filesystem::path>& kept) {
+  if (!kept) return;
+  // The running process keeps its own file open; only the second name goes.
+  std::error_code ignored;
+  std::filesystem::remove(*kept, ignored);
 }
 
 std::string ShellQuote(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -37,6 +38,15 @@ bool ProgramDirectoryWritable(const UpdatePaths& paths);
 // afterwards on success and kept on failure.
 std::error_code MoveIntoPlace(const std::filesystem::path& downloaded,
                               const std::filesystem::path& target);
+
+// Under the running program's own name the rename over it is the replacement. A second name
+// for the old file, made first, lets it come back when the new one cannot be started; empty
+// when none could be made.
+std::optional<std::filesystem::path> KeepOldProgram(const std::filesystem::path& program);
+// Puts the kept file back under the program's name, or lets it go once the new one runs.
+std::error_code RestoreOldProgram(const std::filesystem::path& kept,
+                                  const std::filesystem::path& program);
+void DiscardOldProgram(const std::optional<std::filesystem::path>& kept);
 
 // `text` as one word for /bin/sh, whatever it holds.
 std::string ShellQuote(std::string_view text);

@@ -4,21 +4,23 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QShowEvent>
 #include <system_error>
 #include <variant>
 
 #include "platform/qt_screen_area.h"
 #include "platform/qt_text.h"
+#include "platform/qt_window_frame.h"
 #include "update/update_check.h"
 
 namespace update {
 namespace {
 
-// The form of the window: place and size, then each control's place and size.
+// The form of the window: place and outer size, then each control's place and size.
 constexpr int kLeft = 50;
 constexpr int kTop = 50;
-constexpr int kWidth = 296;
-constexpr int kHeight = 212;
+constexpr int kOuterWidth = 296;
+constexpr int kOuterHeight = 212;
 constexpr QRect kProgressBarPlace(3, 4, 285, 20);
 constexpr QRect kPercentPlace(3, 24, 240, 16);
 constexpr QRect kSizePlace(157, 24, 60, 16);
@@ -86,7 +88,7 @@ UpdateWindow::UpdateWindow(UpdateOrder order, UpdateSeams& seams)
   setObjectName(QStringLiteral("UpdateWindow"));
   setWindowTitle(QStringLiteral(u"发现新版本，正在自动更新……"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setFixedSize(kWidth, kHeight);
+  setFixedSize(kOuterWidth, kOuterHeight);
   move(kLeft, kTop);
   platform::KeepOnScreen(*this);
 
@@ -169,6 +171,15 @@ void UpdateWindow::CloseQuietly() {
 void UpdateWindow::RemoveTemporaryFile() {
   std::error_code ignored;
   std::filesystem::remove(seams_.paths.temporaryFile, ignored);
+}
+
+void UpdateWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  setFixedSize(platform::ClientSizeForOuter(*this, {kOuterWidth, kOuterHeight}));
+  move(kLeft, kTop);
+  platform::KeepOnScreen(*this);
 }
 
 // Escape closes the window as its close button does.

@@ -14,6 +14,7 @@
 #include "update/update_worker.h"
 
 class QCloseEvent;
+class QShowEvent;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -23,7 +24,7 @@ namespace update {
 // What the self-update needs from the rest of the program.
 struct UpdateSeams {
   platform::Dialogs* dialogs = nullptr;
-  // The program's page fetch when none is handed in.
+  // The program's page fetch; the updater uses one of its own when none is handed in.
   net::PageFetch* fetch = nullptr;
   text::Text announcementAddress;
   std::function<void()> hideMainWindow;
@@ -53,6 +54,7 @@ class UpdateWindow : public QDialog {
   QPlainTextEdit* HistoryBox() const { return historyBox_; }
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
 
@@ -73,6 +75,7 @@ class UpdateWindow : public QDialog {
   QLabel* sizeLabel_;
   QLabel* speedLabel_;
   QPlainTextEdit* historyBox_;
+  bool placed_ = false;
   bool closingQuietly_ = false;
   bool ended_ = false;
   std::unique_ptr<Bridge> bridge_;

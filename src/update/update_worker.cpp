@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 #include "update/update_texts.h"
 
 namespace update {
@@ -61,21 +63,29 @@ void UpdateWorker::Run() {
   }
 
   const std::filesystem::path newProgram = NewProgramFile(paths_, order_.fileName);
+  const bool sameName = newProgram == paths_.programFile;
+  const std::optional<std::filesystem::path> kept =
+      sameName ? KeepOldProgram(paths_.programFile) : std::nullopt;
   if (MoveIntoPlace(paths_.temporaryFile, newProgram)) {
+    DiscardOldProgram(kept);
     events_.Failed(kCannotOpenLocalFile);
     return;
   }
-  // A file that cannot be started is no program: the running version goes on, and under
-  // another name the old program stays the one that starts.
+  // A file that cannot be started is no program: the running version goes on, and the old
+  // program file stays, or comes back, as the one that starts.
   if (StartProgram(newProgram)) {
-    if (newProgram != paths_.programFile) {
+    if (!sameName) {
       std::error_code ignored;
       std::filesystem::remove(newProgram, ignored);
+    } else if (kept) {
+      // Nothing else is left to try when even the rename back fails.
+      RestoreOldProgram(*kept, paths_.programFile);
     }
     events_.Failed(kCannotOpenLocalFile);
     return;
   }
-  if (newProgram != paths_.programFile) {
+  DiscardOldProgram(kept);
+  if (!sameName) {
     RunCleanupScript(CleanupScriptFile(paths_), paths_.programFile, settings_.processToAwait);
   }
   events_.Replaced();

@@ -126,7 +126,7 @@ TEST_F(CredentialsFileTest, RememberBoxWritesDeletesOrRefusesEmptyBoxes) {
       EXPECT_FALSE(OnRememberBoxClicked(nowTicked, boxes, directory_, dialogs_));
       ASSERT_EQ(dialogs_.shown.size(), 1u);
       EXPECT_EQ(dialogs_.shown[0].message, "帐号或者密码为空");
-      EXPECT_EQ(dialogs_.shown[0].flags, platform::kErrorIcon);
+      EXPECT_EQ(dialogs_.shown[0].flags, 16);
       EXPECT_EQ(dialogs_.shown[0].caption, "信息：");
       EXPECT_EQ(FileBytes(), kUserMarker + "demo----secret" + kPasswordMarker);
     }
@@ -164,7 +164,7 @@ TEST_F(CredentialsFileTest, AFileThatCannotBeWrittenIsReportedWithItsPath) {
   EXPECT_EQ(dialogs_.shown[0].message.substr(0, message.find('/')),
             message.substr(0, message.find('/')));
   EXPECT_NE(dialogs_.shown[0].message.find("not-a-directory/lumox"), std::string::npos);
-  EXPECT_EQ(dialogs_.shown[0].flags, platform::kWarningIcon);
+  EXPECT_EQ(dialogs_.shown[0].flags, 48);
 
   EXPECT_FALSE(RewriteCredentialsAtClose(true, {"demo", "secret"}, blocked));
   EXPECT_TRUE(RewriteCredentialsAtClose(false, {"demo", "secret"}, blocked));

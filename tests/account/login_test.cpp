@@ -24,23 +24,21 @@ TEST(ForumReply, IsClassifiedByTheFirstMarkerInOrder) {
       "<script type=\"text/javascript\" reload=\"1\">errorhandle_ls('x', {});</script>]]></root>";
   const std::vector<ReplyCase> cases = {
       {"forum refusal shows its explanation", refusal, ReplyKind::kRefused,
-       "登录失败，您还可以尝试 4 次", platform::kWarningIcon},
+       "登录失败，您还可以尝试 4 次", 48},
       {"refusal wins over welcome", "<![CDATA[欢迎您回来，登录失败<script>", ReplyKind::kRefused,
-       "欢迎您回来，登录失败", platform::kWarningIcon},
-      {"refusal without markers shows empty text", "登录失败", ReplyKind::kRefused, "",
-       platform::kWarningIcon},
+       "欢迎您回来，登录失败", 48},
+      {"refusal without markers shows empty text", "登录失败", ReplyKind::kRefused, "", 48},
       {"welcome", "<root><![CDATA[欢迎您回来，demo<script>]]></root>", ReplyKind::kWelcome,
-       "登录成功", platform::kInformationIcon},
+       "登录成功", 64},
       {"welcome wins over a redirect", "欢迎您回来 window.location.href='/'", ReplyKind::kWelcome,
-       "登录成功", platform::kInformationIcon},
+       "登录成功", 64},
       {"empty or illegal password", "<![CDATA[抱歉，密码空或包含非法字符<script>",
-       ReplyKind::kBadPassword, "抱歉，密码空或包含非法字符", platform::kErrorIcon},
+       ReplyKind::kBadPassword, "抱歉，密码空或包含非法字符", 16},
       {"redirect asks again", "<script>window.location.href='forum.php'</script>",
-       ReplyKind::kAskedAgain, "已超过登录次数", platform::kErrorIcon},
-      {"empty reply after a network failure", "", ReplyKind::kUnrecognised, "已超过登录次数",
-       platform::kErrorIcon},
+       ReplyKind::kAskedAgain, "已超过登录次数", 16},
+      {"empty reply after a network failure", "", ReplyKind::kUnrecognised, "已超过登录次数", 16},
       {"unrelated page", "<html>502 Bad Gateway</html>", ReplyKind::kUnrecognised, "已超过登录次数",
-       platform::kErrorIcon},
+       16},
   };
   for (const ReplyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,7 +138,7 @@ TEST(Login, RepeatsWhileAskedAtMostThreeTimes) {
   EXPECT_EQ(forum.successes, 0);
   ASSERT_EQ(forum.dialogs.shown.size(), 1u);
   EXPECT_EQ(forum.dialogs.shown[0].message, "已超过登录次数");
-  EXPECT_EQ(forum.dialogs.shown[0].flags, platform::kErrorIcon);
+  EXPECT_EQ(forum.dialogs.shown[0].flags, 16);
   EXPECT_EQ(forum.dialogs.shown[0].caption, "信息：");
 }
 
@@ -172,7 +170,7 @@ TEST(Login, RepeatReadsTheBoxesAgainAndCanSucceed) {
   EXPECT_EQ(forum.successes, 1);
   ASSERT_EQ(forum.dialogs.shown.size(), 1u);
   EXPECT_EQ(forum.dialogs.shown[0].message, "登录成功");
-  EXPECT_EQ(forum.dialogs.shown[0].flags, platform::kInformationIcon);
+  EXPECT_EQ(forum.dialogs.shown[0].flags, 64);
   EXPECT_EQ(forum.messagesAtSuccess, 1u);
 }
 

@@ -189,7 +189,7 @@ TEST_F(LoginWindowTest, DemoAccountOpensEveryGateAtOnceAndStartsTrimming) {
 
   ASSERT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_EQ(dialogs_.shown[0].message, G("登录成功"));
-  EXPECT_EQ(dialogs_.shown[0].flags, platform::kInformationIcon);
+  EXPECT_EQ(dialogs_.shown[0].flags, 64);
   EXPECT_EQ(dialogs_.shown[0].caption, G("信息："));
   EXPECT_EQ(caption_, G("登录成功"));
   EXPECT_TRUE(LoggedIn());
@@ -216,9 +216,9 @@ TEST_F(LoginWindowTest, FailuresChangeNothing) {
     int flags;
   };
   const std::vector<Case> cases = {
-      {"wrong password", false, "wrong", G("登录失败，您还可以尝试 4 次"), platform::kWarningIcon},
-      {"empty password", false, "", G("抱歉，密码空或包含非法字符"), platform::kErrorIcon},
-      {"forum unreachable", true, kDemoPassword, G("已超过登录次数"), platform::kErrorIcon},
+      {"wrong password", false, "wrong", G("登录失败，您还可以尝试 4 次"), 48},
+      {"empty password", false, "", G("抱歉，密码空或包含非法字符"), 16},
+      {"forum unreachable", true, kDemoPassword, G("已超过登录次数"), 16},
   };
   text::Text closedForum;
   {
@@ -253,7 +253,7 @@ TEST_F(LoginWindowTest, DemoSiteForumAcceptsItsAccountOnly) {
   Type(demo::kDemoUser, "wrong");
   LoginButton()->click();
   ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(dialogs_.shown[0].flags, platform::kWarningIcon);
+  EXPECT_EQ(dialogs_.shown[0].flags, 48);
   EXPECT_FALSE(dialogs_.shown[0].message.empty());
   EXPECT_FALSE(LoggedIn());
 
@@ -317,7 +317,7 @@ TEST_F(LoginWindowTest, RememberBoxAndCloseKeepTheFile) {
   EXPECT_FALSE(RememberBox()->isChecked());
   ASSERT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_EQ(dialogs_.shown[0].message, G("帐号或者密码为空"));
-  EXPECT_EQ(dialogs_.shown[0].flags, platform::kErrorIcon);
+  EXPECT_EQ(dialogs_.shown[0].flags, 16);
   EXPECT_FALSE(fs::exists(CredentialsFilePath(directory_)));
 
   Type(kDemoUser, "secret");
@@ -361,7 +361,7 @@ TEST_F(LoginWindowTest, ACredentialsFileThatCannotBeWrittenIsReported) {
   RememberBox()->click();
   EXPECT_FALSE(RememberBox()->isChecked()) << "nothing is remembered, and the box says so";
   ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(dialogs_.shown[0].flags, platform::kWarningIcon);
+  EXPECT_EQ(dialogs_.shown[0].flags, 48);
   const std::string path = CredentialsFilePath(directory_).string();
   EXPECT_EQ(dialogs_.shown[0].message, G(("记住的帐号和密码无法保存到文件：" + path).c_str()));
 

@@ -4,6 +4,7 @@
 // in the selected core.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLabel>
@@ -149,6 +150,29 @@ TEST_F(CatalogueEndToEndTest, TheLinkLoadsOneWindowAndBringsItBack) {
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->TitleList()->topLevelItemCount(), 18) << "closing kept the list";
   EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// Closing the main window ends the whole program, also while a region collection walks the
+// pages: the collection stops after the row it was at, and no closing message comes.
+TEST_F(CatalogueEndToEndTest, ClosingTheMainWindowDuringACollectionEndsIt) {
+  OpenCatalogue();
+  catalogue::CatalogueWindow* window = application->Catalogue();
+  ASSERT_NE(window, nullptr);
+  dialogs.answers = {platform::Answer::kYes};
+  window->RegionSwitch()->click();
+  ASSERT_TRUE(window->RegionSwitch()->isChecked());
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+
+  QTimer::singleShot(0, &application->Main(), [this] { application->Main().close(); });
+  // "电视剧" starts the collection of category 16; the close comes during its first page.
+  window->Tabs()->setCurrentIndex(1);
+  EXPECT_TRUE(application->Ending());
+  EXPECT_LE(window->TitleList()->topLevelItemCount(), 1);
+  EXPECT_EQ(dialogs.shown.size(), 1u) << "the collection went on to its end";
+
+  // The program's end quit every event loop; a loop of the application's own clears that.
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  QCoreApplication::exec();
 }
 
 }  // namespace

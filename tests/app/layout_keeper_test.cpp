@@ -197,6 +197,19 @@ TEST(LayoutKeeperTest, AControlRegisteredLateTakesItsFractionsFromTheSizeItWasRe
   EXPECT_EQ(keeper.Place({992, 665}).at(0), early.at(0));
 }
 
+TEST(LayoutKeeperTest, ManyResizesInARowEndInTheLayoutOfTheSizeTheyEndAt) {
+  const LayoutKeeper keeper = FormKeeper();
+  const std::vector<LayoutMove> atStart = keeper.Place(kFormClient);
+  const std::vector<LayoutMove> atBest = keeper.Place({992, 665});
+  // A drag down to a small window and up past the start size, one pixel at a time.
+  for (int step = 0; step < 600; ++step) {
+    const int shrink = step < 300 ? step : 600 - step;
+    ASSERT_EQ(keeper.Place({898 - shrink, 542 - shrink / 2}).size(), kFormPlaces.size());
+  }
+  EXPECT_EQ(keeper.Place(kFormClient), atStart);
+  EXPECT_EQ(keeper.Place({992, 665}), atBest);
+}
+
 TEST(LayoutKeeperTest, ControlsWithoutFractionsAndEmptyClientAreasMoveNothing) {
   LayoutKeeper keeper;
   keeper.RegisterLayoutControl({8, 472, 304, 24}, {0, 0});    // window not laid out yet

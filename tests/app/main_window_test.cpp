@@ -18,6 +18,7 @@
 #include "app/link_label.h"
 #include "platform/blocking_call.h"
 #include "playback/core_select_window.h"
+#include "support/local_http_server.h"
 #include "support/scripted_dialogs.h"
 #include "support/web_wait.h"
 #include "text/codepage.h"
@@ -59,6 +60,44 @@ platform::Sites NowhereSites() {
   sites.forumBase = "http://127.0.0.1:9/bbs/";
   sites.announcementAddress = "http://127.0.0.1:9/announcement.html";
   return sites;
+}
+
+// A page larger than the browser box, so that it can scroll and shows scroll bars of its own.
+class LongPageSite {
+ public:
+  LongPageSite() {
+    // The browser would hold a connection open, and the server waits for it when it stops.
+    local_.server().set_keep_alive_max_count(1);
+    local_.server().Get("/long", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(
+          "<!DOCTYPE html><html><body style='margin:0'>"
+          "<div style='width:3000px;height:3000px'>long</div></body></html>",
+          "text/html");
+    });
+  }
+  std::string Address() const { return local_.Url("/long"); }
+
+ private:
+  testing_support::LocalHttpServer local_;
+};
+
+std::string Eval(BrowserBox* browser, const char* script) {
+  return RunScriptAndWait(browser->page(), QString::fromLatin1(script), 5000)
+      .toString()
+      .toStdString();
+}
+
+std::string ScrollPosition(BrowserBox* browser) {
+  return Eval(browser, "window.scrollX + ',' + window.scrollY");
+}
+
+// Whether the page shows a scroll bar: one may be drawn, and one takes room from the page.
+bool ShowsScrollBars(BrowserBox* browser) {
+  const std::string overflow = Eval(browser, "getComputedStyle(document.documentElement).overflow");
+  const std::string room = Eval(browser,
+                                "(window.innerWidth - document.documentElement.clientWidth) + ',' +"
+                                " (window.innerHeight - document.documentElement.clientHeight)");
+  return overflow != "hidden" || room != "0,0";
 }
 
 void PressLeft(QWidget* widget) {
@@ -204,14 +243,24 @@ TEST_F(MainWindowTest, AForumAddressNoBrowserTakesIsShownToTheUser) {
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].message,
             G("没有能打开网页的浏览器，请手动打开这个地址：\r\n") + shell.opened[0]);
-  EXPECT_EQ(dialogs.shown[0].flags, platform::kWarningIcon);
+  EXPECT_EQ(dialogs.shown[0].flags, 48);
 }
 
-TEST_F(MainWindowTest, BestSizeResizesThenScrollsAndHides) {
+TEST_F(MainWindowTest, BestSizeResizesThenScrollsAndHidesTheScrollBarsOfThePage) {
+  LongPageSite site;
   window.show();
-  window.BestSize();
+  ASSERT_TRUE(
+      testing_support::LoadAndWait(window.Browser(), QUrl(QString::fromStdString(site.Address()))));
+  ASSERT_TRUE(pageObject.Attach(window.Browser()));
+  ASSERT_EQ(ScrollPosition(window.Browser()), "0,0");
+  ASSERT_TRUE(ShowsScrollBars(window.Browser()));
+
+  window.BestButton()->click();
+
   EXPECT_EQ(window.frameGeometry().size(), QSize(992, 665));
   EXPECT_EQ(waits.waited, (std::vector<int>{300, 500}));
+  EXPECT_EQ(ScrollPosition(window.Browser()), "100,137");
+  EXPECT_FALSE(ShowsScrollBars(window.Browser()));
 }
 
 TEST_F(MainWindowTest, SavedListDocksLeftOfTheWindowAboveTheScreenBottom) {
@@ -262,21 +311,70 @@ TEST(ApplicationTest, StartupRunsItsStepsInOrder) {
             (std::array<bool, 5>{true, false, false, false, false}));
 }
 
+TEST(ApplicationTest, StartupScrollsTheLoadedPageAndHidesItsScrollBars) {
+  LongPageSite site;
+  platform::Sites sites = NowhereSites();
+  sites.corePageAddress[0] = site.Address();
+  testing_support::ScriptedDialogs dialogs;
+  RecordingWaits waits;
+  Application application(sites, &dialogs, &waits);
+  BrowserBox* browser = application.Main().Browser();
+  const QUrl address(QString::fromStdString(site.Address()));
+  bool loaded = false;
+  QObject::connect(browser, &QWebEngineView::loadFinished,
+                   [&](bool ok) { loaded = loaded || (ok && browser->url() == address); });
+  // The page has loaded by the end of the start-up wait, as it has on a quick connection.
+  waits.during = [&] { EXPECT_TRUE(testing_support::WaitUntil([&] { return loaded; })); };
+
+  application.Start();
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return application.StartupFinished(); }));
+
+  EXPECT_EQ(waits.waited, std::vector<int>{1000});
+  EXPECT_TRUE(application.Page().IsBound());
+  EXPECT_EQ(ScrollPosition(browser), "100,137");
+  EXPECT_FALSE(ShowsScrollBars(browser));
+}
+
+// Restores Qt's own rule, under which closing the last shown window ends the program, for the
+// length of a test; the program must set its own.
+class QtQuitRule {
+ public:
+  QtQuitRule() : saved_(QApplication::quitOnLastWindowClosed()) {
+    QApplication::setQuitOnLastWindowClosed(true);
+  }
+  ~QtQuitRule() { QApplication::setQuitOnLastWindowClosed(saved_); }
+
+ private:
+  bool saved_;
+};
+
 TEST(ApplicationTest, ClosingRunsTheCloseStepsAndEndsWithZero) {
+  const QtQuitRule qtRule;
   testing_support::ScriptedDialogs dialogs;
   RecordingWaits waits;
   Application application(NowhereSites(), &dialogs, &waits);
   std::vector<std::string> steps;
   application.Closing() = {[&] { steps.push_back("credentials"); },
                            [&] { steps.push_back("record file"); }};
-  // A hidden window closing does not end the program.
-  QWidget other;
-  other.show();
-  QTimer::singleShot(0, [&] { other.close(); });
-  QObject::connect(&application, &Application::startupFinished,
-                   [&] { QTimer::singleShot(0, [&] { application.Main().close(); }); });
+  bool runningAfterOthersClosed = false;
+  QObject::connect(&application, &Application::startupFinished, [&] {
+    QTimer::singleShot(0, [&] {
+      // The main window hidden, as during an update: closing a hidden window and then the
+      // last window shown must not end the program.
+      application.Main().hide();
+      application.CoreSelect()->close();
+      application.CoreSelect()->show();
+      application.CoreSelect()->close();
+      QTimer::singleShot(300, [&] {
+        runningAfterOthersClosed = true;
+        application.Main().show();
+        application.Main().close();
+      });
+    });
+  });
   application.Start();
   EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_TRUE(runningAfterOthersClosed) << "closing another window ended the program";
   EXPECT_EQ(steps, (std::vector<std::string>{"credentials", "record file"}));
   EXPECT_TRUE(application.StartupFinished());
 }

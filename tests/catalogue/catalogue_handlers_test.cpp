@@ -166,7 +166,7 @@ TEST_F(CatalogueHandlersTest, PagingPastTheLastPageShowsTheFailureAndKeepsTheNum
   handlers.OnNextPage();
   EXPECT_TRUE(view.titles.empty());
   EXPECT_THAT(Messages(), ElementsAre(std::string(kReadFailedMessage)));
-  EXPECT_EQ(dialogs.shown[0].flags, platform::kOkOnly);
+  EXPECT_EQ(dialogs.shown[0].flags, 0);
   EXPECT_EQ(dialogs.shown[0].caption, "信息：");
   EXPECT_EQ(handlers.State().categoryPage, 2);
 }
@@ -224,7 +224,8 @@ TEST_F(CatalogueHandlersTest, SearchNextPageMovesOnOnlyFromAFullPage) {
 TEST_F(CatalogueHandlersTest, FirstSearchWithAnEmptyBoxIsRefused) {
   handlers.OnSearchClicked();
   EXPECT_THAT(Messages(), ElementsAre(std::string(kEmptySearchMessage)));
-  EXPECT_EQ(dialogs.shown[0].flags, platform::kErrorIcon);
+  EXPECT_EQ(dialogs.shown[0].flags, 16);
+  EXPECT_EQ(dialogs.shown[0].caption, "信息：");
   EXPECT_TRUE(fetch.requests.empty());
   EXPECT_EQ(handlers.State().mode, CatalogueMode::kCategory);
 }
@@ -281,7 +282,8 @@ TEST_F(CatalogueHandlersTest, RegionSwitchAsksBeforeItIsOn) {
     EXPECT_EQ(view.regionBoxEnabled, c.enabledAfter);
     ASSERT_EQ(caseDialogs.shown.size(), 1u);
     EXPECT_EQ(caseDialogs.shown[0].message, kRegionSwitchQuestion);
-    EXPECT_EQ(caseDialogs.shown[0].flags, platform::kYesNo);
+    EXPECT_EQ(caseDialogs.shown[0].flags, 4);
+    EXPECT_EQ(caseDialogs.shown[0].caption, "信息：");
     EXPECT_TRUE(fetch.requests.empty()) << "checking starts nothing by itself";
   }
   view.regionSwitch = false;
@@ -365,6 +367,51 @@ TEST_F(CatalogueHandlersTest, TabClickedDuringACollectionRunsInsideIt) {
   EXPECT_THAT(Column(kNumberColumn), ElementsAre("4", "3", "17", "18"));
   EXPECT_FALSE(view.regionSwitch);
   EXPECT_THAT(Messages(), ElementsAre(std::string(kRegionCollectedMessage)));
+}
+
+TEST_F(CatalogueHandlersTest, APassStopsWhenTheProgramEndsInsideIt) {
+  // The user closes the main window while the window processes its events after a row.
+  struct Case {
+    const char* name;
+    std::function<void(CatalogueHandlers&, FakeView&)> pass;
+    std::size_t requests;
+    std::size_t titleRows;
+  };
+  const Case cases[] = {
+      {"a listing page", [](CatalogueHandlers& h, FakeView&) { h.OnCategoryTab(); }, 1, 1},
+      {"a region collection",
+       [](CatalogueHandlers& h, FakeView& v) {
+         v.regionSwitch = true;
+         h.OnCategoryTab();
+       },
+       1, 1},
+      {"a title's detail",
+       [](CatalogueHandlers& h, FakeView& v) {
+         v.titles = {TitleRow{"1", "片", "", "", "", "/d/1.html"}};
+         v.selectedTitle = 0;
+         h.ShowTitleDetail();
+       },
+       1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeView caseView;
+    FakeHost caseHost;
+    FakeFetch caseFetch;
+    FakeWaits caseWaits;
+    testing_support::ScriptedDialogs caseDialogs;
+    CatalogueHandlers h(caseView, caseHost, caseFetch, caseDialogs, caseWaits, {kBase, kResources});
+    caseFetch.Serve(Url("/GvodHtml/15.html"), FullListing("大陆"));
+    caseFetch.Serve(Url("/GvodHtml/15_2.html"), FullListing("大陆", "q"));
+    caseFetch.Serve(Url("/d/1.html"), "GvodUrls = \"a###b###c###d\";</script>###");
+    caseView.onEvents = [&] { caseHost.ending = true; };
+    c.pass(h, caseView);
+    EXPECT_EQ(caseFetch.requests.size(), c.requests);
+    EXPECT_EQ(caseView.eventPasses, 1);
+    EXPECT_EQ(caseView.titles.size(), c.titleRows);
+    EXPECT_TRUE(caseWaits.waits.empty()) << "no notice waits once the program ends";
+    EXPECT_TRUE(caseDialogs.shown.empty()) << "no message once the program ends";
+  }
 }
 
 // A detail page listing `addresses` after "GvodUrls", with cid/mc pairs.
@@ -522,7 +569,7 @@ TEST_F(CatalogueHandlersTest, RepairMainLayoutAsksFirst) {
   ASSERT_EQ(dialogs.shown.size(), 2u);
   EXPECT_EQ(dialogs.shown[0].message, kRepairLayoutQuestion);
   EXPECT_EQ(dialogs.shown[0].caption, kRepairLayoutCaption);
-  EXPECT_EQ(dialogs.shown[0].flags, platform::kYesNo);
+  EXPECT_EQ(dialogs.shown[0].flags, 4);
 }
 
 std::string Tagged(std::size_t tag, const std::string& title) {
@@ -575,7 +622,7 @@ TEST_F(CatalogueHandlersTest, AddingToTheSavedListNeedsASelectionAndALogin) {
     view.selectedResource = 2;
     command();
     EXPECT_THAT(Messages(), ElementsAre(std::string(kSaveLoginMessage)));
-    EXPECT_EQ(dialogs.shown[0].flags, platform::kInformationIcon);
+    EXPECT_EQ(dialogs.shown[0].flags, 64);
     EXPECT_TRUE(host.saved.empty());
   }
   host.loggedIn = true;
@@ -597,7 +644,7 @@ TEST_F(CatalogueHandlersTest, AddingToTheSavedListNeedsASelectionAndALogin) {
 TEST_F(CatalogueHandlersTest, RecommendedOnlyTellsItIsNotReady) {
   handlers.OnRecommended();
   EXPECT_THAT(Messages(), ElementsAre(std::string(kNotYetAvailableMessage)));
-  EXPECT_EQ(dialogs.shown[0].flags, platform::kOkOnly);
+  EXPECT_EQ(dialogs.shown[0].flags, 0);
   EXPECT_TRUE(fetch.requests.empty());
 }
 

@@ -30,6 +30,7 @@ namespace {
 class RecordingHost : public CatalogueHost {
  public:
   bool IsLoggedIn() override { return loggedIn; }
+  bool ProgramEnding() override { return false; }
   void PlayLink(const text::Text& link) override { played.push_back(link); }
   void AddSavedEntry(const text::Text& name, const text::Text& address) override {
     saved.push_back({name, address});
@@ -176,6 +177,38 @@ TEST_F(CatalogueWindowTest, OpensOnTheFilmsAndShowsATitleWhenClicked) {
   window->close();
   EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(titles->topLevelItemCount(), 18) << "closing only hides";
+}
+
+// Through the window's own controls against the demo site: a search that the front server
+// fails at first, then a region collection over the pages of "电视剧".
+TEST_F(CatalogueWindowTest, SearchesAndCollectsARegionAgainstTheSite) {
+  window->show();
+  window->Handlers().OnCatalogueCreated();
+  QTreeWidget* titles = window->TitleList();
+  const QString word = titles->topLevelItem(0)->text(1).left(1);
+  window->SearchBox()->setText(word);
+  window->SearchButton()->click();
+  ASSERT_GT(titles->topLevelItemCount(), 0);
+  EXPECT_EQ(titles->topLevelItem(0)->text(0), QStringLiteral("1"));
+  for (int row = 0; row < titles->topLevelItemCount(); ++row)
+    EXPECT_TRUE(titles->topLevelItem(row)->text(1).contains(word)) << row;
+  EXPECT_EQ(window->Handlers().State().mode, CatalogueMode::kSearch);
+  EXPECT_TRUE(dialogs.shown.empty());
+
+  dialogs.answers = {platform::Answer::kYes};
+  window->RegionSwitch()->click();
+  window->RegionBox()->setCurrentText(QStringLiteral(u"韩国"));
+  window->Tabs()->setCurrentIndex(1);
+  const int rows = titles->topLevelItemCount();
+  ASSERT_GT(rows, 0);
+  for (int row = 0; row < rows; ++row) {
+    EXPECT_TRUE(titles->topLevelItem(row)->text(2).contains(QStringLiteral(u"韩国"))) << row;
+    EXPECT_EQ(titles->topLevelItem(row)->text(0), QString::number(rows - row)) << row;
+  }
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(platform::GbkToQString(dialogs.shown[1].message), QStringLiteral(u"已获取此地区所有"));
+  EXPECT_EQ(window->Handlers().State().mode, CatalogueMode::kCategory);
+  EXPECT_GT(window->Handlers().State().categoryPage, 2) << "more than one page was walked";
 }
 
 TEST_F(CatalogueWindowTest, PosterShowsJpegAndPngScaledAndClearsOnBadBytes) {

@@ -71,6 +71,7 @@ class FakeView : public catalogue::CatalogueView {
 class FakeHost : public catalogue::CatalogueHost {
  public:
   bool IsLoggedIn() override { return loggedIn; }
+  bool ProgramEnding() override { return ending; }
   void PlayLink(const text::Text& link) override { played.push_back(link); }
   void AddSavedEntry(const text::Text& name, const text::Text& address) override {
     saved.push_back({name, address});
@@ -80,6 +81,7 @@ class FakeHost : public catalogue::CatalogueHost {
   void RestoreMainLayout() override { ++layoutRestored; }
 
   bool loggedIn = false;
+  bool ending = false;
   std::vector<text::Text> played;
   std::vector<std::pair<text::Text, text::Text>> saved;
   int savedListShown = 0;

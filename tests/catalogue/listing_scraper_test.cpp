@@ -59,11 +59,20 @@ TEST(ListingPatternTest, IsTheSiteMarkupByteForByte) {
     if (end == std::string_view::npos) break;
     start = end + 2;
   }
-  ASSERT_EQ(lines.size(), 6u);
-  EXPECT_EQ(lines[1], std::string(22, ' ') + "<div class=\"info\">");
-  EXPECT_EQ(lines[2].substr(0, 24), std::string(22, ' ') + "\t<");
-  EXPECT_EQ(lines[4], std::string(24, ' ') + "<p>主演：(.*?)</p>");
-  EXPECT_EQ(lines[5], std::string(24, ' ') + "<p><b>状态：(.*?)</b><b>地区：(.*?)</b></p>");
+  const std::string expected[] = {
+      "<a href=\"(.*?)\" class=\"i\"><img src=\"(.*?)\" alt=\"(.*?)\" />"
+      "<em class=\"green_score\"><em class=\"fenshu\">(.*?)<sup>(.*?)</sup></em></em>"
+      "<em class=\"v\">(.*?)</em></a>",
+      std::string(22, ' ') + "<div class=\"info\">",
+      std::string(22, ' ') +
+          "\t<h1 class=\"c0071bc\"><a href=\"(.*?)\">(.*?)</a><em>(.*?)</em></h1>",
+      std::string(24, ' ') + "<div class=\"star\"><p class=\"(.*?)\"></p></div>",
+      std::string(24, ' ') + "<p>主演：(.*?)</p>",
+      std::string(24, ' ') + "<p><b>状态：(.*?)</b><b>地区：(.*?)</b></p>",
+  };
+  ASSERT_EQ(lines.size(), std::size(expected));
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
   ASSERT_TRUE(LazyChainPattern::Parse(pattern).has_value());
   EXPECT_EQ(LazyChainPattern::Parse(pattern)->GroupCount(), 13);
 }

@@ -15,10 +15,12 @@
 #include "net/constants.h"
 #include "net/curl_session.h"
 #include "raw_http_server.h"
+#include "support/local_http_server.h"
 
 namespace {
 
 using testing_support::HttpResponse;
+using LocalServer = testing_support::LocalHttpServer;
 using testing_support::RawHttpServer;
 using testing_support::RecordedRequest;
 
@@ -30,30 +32,6 @@ RawHttpServer::Responder Answer(std::string statusLine, std::string headerLines 
                                 std::string body = "body") {
   return [=](const RecordedRequest&) { return HttpResponse(statusLine, headerLines, body); };
 }
-
-// A cpp-httplib server on 127.0.0.1 for the cases where ordinary server behaviour is enough.
-class LocalServer {
- public:
-  LocalServer() {
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running())
-      std::this_thread::yield();
-  }
-  ~LocalServer() {
-    server_.stop();
-    thread_.join();
-  }
-  httplib::Server& server() { return server_; }
-  std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-};
 
 class HttpRequestTest : public testing::Test {
  protected:

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,21 @@ long StatusKiB(const std::string& statusFile, const std::string& field) {
   while (std::getline(status, line))
     if (line.starts_with(field)) return std::stol(line.substr(field.size()));
   return -1;
+}
+
+// The kernel lets a process page out another one only with CAP_SYS_NICE in its effective set;
+// containers and unprivileged users often lack it.
+bool MayPageOutOtherProcesses() {
+  std::ifstream status("/proc/self/status");
+  const std::string field = "CapEff:";
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with(field)) {
+      const unsigned long long effective = std::stoull(line.substr(field.size()), nullptr, 16);
+      return ((effective >> CAP_SYS_NICE) & 1) != 0;
+    }
+  }
+  return false;
 }
 
 std::vector<pid_t> OnlyThisProcess() {
@@ -197,6 +213,10 @@ TEST(StartTrimPass, PagesOutThisProcessFileBackedMemory) {
 }
 
 TEST(TrimProcess, PagesOutAnotherProcessFileBackedMemory) {
+  if (!MayPageOutOtherProcesses()) {
+    GTEST_SKIP() << "this process lacks CAP_SYS_NICE, without which the kernel refuses to page "
+                    "out another process";
+  }
   const int fd = CleanFile();
   ASSERT_GE(fd, 0);
   int ready[2];

@@ -62,13 +62,16 @@ struct MessageCase {
 TEST(QtDialogsTest, MessageBoxesShowTheFlagsButtonsAndIcons) {
   const QString ok = QStringLiteral(u"确定"), cancel = QStringLiteral(u"取消");
   const QString yes = QStringLiteral(u"是(&Y)"), no = QStringLiteral(u"否(&N)");
+  // The flags are the numbers the system's texts are written against, not the code's names.
   const std::vector<MessageCase> cases = {
-      {kOkOnly, {ok}, QMessageBox::NoIcon, ok, Answer::kOk},
-      {kOkCancel, {cancel, ok}, QMessageBox::NoIcon, cancel, Answer::kCancel},
-      {kQuestionOkCancel, {cancel, ok}, QMessageBox::Question, ok, Answer::kOk},
-      {kYesNo | kWarningIcon, {no, yes}, QMessageBox::Warning, no, Answer::kNo},
-      {kErrorIcon, {ok}, QMessageBox::Critical, ok, Answer::kOk},
-      {kInformationIcon, {ok}, QMessageBox::Information, ok, Answer::kOk},
+      {0, {ok}, QMessageBox::NoIcon, ok, Answer::kOk},
+      {1, {cancel, ok}, QMessageBox::NoIcon, cancel, Answer::kCancel},
+      {4, {no, yes}, QMessageBox::NoIcon, yes, Answer::kYes},
+      {33, {cancel, ok}, QMessageBox::Question, ok, Answer::kOk},
+      {4 + 48, {no, yes}, QMessageBox::Warning, no, Answer::kNo},
+      {16, {ok}, QMessageBox::Critical, ok, Answer::kOk},
+      {48, {ok}, QMessageBox::Warning, ok, Answer::kOk},
+      {64, {ok}, QMessageBox::Information, ok, Answer::kOk},
   };
   QtDialogs dialogs;
   for (const MessageCase& c : cases) {
@@ -100,11 +103,8 @@ TEST(QtDialogsTest, DismissingABoxNeverAnswersYes) {
   // Escape and the title bar's close box give the box's cautious answer: Cancel where there
   // is one, else No; a box with one button answers with it.
   const std::vector<std::pair<int, Answer>> cases = {
-      {kOkOnly, Answer::kOk},
-      {kOkCancel, Answer::kCancel},
-      {kQuestionOkCancel, Answer::kCancel},
-      {kYesNo, Answer::kNo},
-      {kYesNo | kWarningIcon, Answer::kNo},
+      {0, Answer::kOk}, {1, Answer::kCancel},  {33, Answer::kCancel},
+      {4, Answer::kNo}, {4 + 48, Answer::kNo},
   };
   QtDialogs dialogs;
   for (const auto& [flags, expected] : cases) {
@@ -133,7 +133,7 @@ TEST(QtDialogsTest, MessagesAreShownAsPlainText) {
     format = qobject_cast<QMessageBox*>(dialog)->textFormat();
     dialog->accept();
   });
-  dialogs.ShowMessage("<b>bold</b>", kWarningIcon);
+  dialogs.ShowMessage("<b>bold</b>", 48);
   EXPECT_EQ(format, Qt::PlainText);
 }
 

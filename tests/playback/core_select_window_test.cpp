@@ -66,7 +66,7 @@ TEST_F(CoreSelectWindowTest, LeavingCoreOneAsksAndOkSwitches) {
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].message,
             G("当前云点播是青禾云点播（无广告无弹窗）是否更换白鹭云点播不保证白鹭云点播没有广告"));
-  EXPECT_EQ(dialogs.shown[0].flags, platform::kOkCancel);
+  EXPECT_EQ(dialogs.shown[0].flags, 1);
   EXPECT_EQ(dialogs.shown[0].caption, G("信息："));
   EXPECT_EQ(window.CoreChecks(), (Checks{false, false, true, false, false}));
 

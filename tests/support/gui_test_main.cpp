@@ -1,5 +1,6 @@
-// The main() of the tests that need Qt: one application object for the whole program, set up
-// as the real program sets it up.
+// The main() of the tests that need Qt: one application object for the whole program. Closing
+// a window never ends the program, as in the program once its Application exists; a test of
+// that rule itself puts Qt's own rule back first.
 #include <gtest/gtest.h>
 
 #include <QApplication>

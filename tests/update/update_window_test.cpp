@@ -112,7 +112,7 @@ TEST_F(UpdateWindowTest, TheFormShowsTheHistory) {
       {"http://127.0.0.1:9/x", "q", Gbk(QStringLiteral(u"第一行\r\n第二行\r\n第三行"))}, seams_);
   window.show();
   EXPECT_EQ(window.windowTitle(), QStringLiteral(u"发现新版本，正在自动更新……"));
-  EXPECT_EQ(window.size(), QSize(296, 212));
+  EXPECT_EQ(window.frameGeometry().size(), QSize(296, 212)) << "the outer size";
   EXPECT_EQ(window.pos(), QPoint(50, 50));
   EXPECT_EQ(window.ProgressBar()->geometry(), QRect(3, 4, 285, 20));
   EXPECT_EQ(window.ProgressBar()->minimum(), 0);
@@ -156,7 +156,7 @@ TEST_F(UpdateWindowTest, AProgramDirectoryThatCannotBeWrittenOnlyTellsTheUser) {
   EXPECT_TRUE(message.endsWith(QString::fromStdString(site_.MainAddress()) +
                                QStringLiteral("/update/share?uk=2046&shareid=1115")))
       << message.toStdString();
-  EXPECT_EQ(dialogs_.shown[0].flags, platform::kInformationIcon);
+  EXPECT_EQ(dialogs_.shown[0].flags, 64);
   EXPECT_FALSE(std::filesystem::exists(seams_.paths.temporaryFile));
 }
 
@@ -206,7 +206,7 @@ TEST_F(UpdateWindowTest, AFailedDownloadBringsTheMainWindowBack) {
   EXPECT_EQ(events_, (std::vector<std::string>{"hide main", "show main"}));
   ASSERT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_EQ(dialogs_.shown[0].message, Gbk(QStringLiteral(u"不能打开该URL!")));
-  EXPECT_EQ(dialogs_.shown[0].flags, platform::kOkOnly);
+  EXPECT_EQ(dialogs_.shown[0].flags, 0);
   EXPECT_EQ(dialogs_.shown[0].caption, Gbk(QStringLiteral(u"信息：")));
   EXPECT_FALSE(std::filesystem::exists(seams_.paths.temporaryFile));
   EXPECT_EQ(ReadBytes(seams_.paths.programFile), "the old program");
@@ -235,7 +235,7 @@ TEST_F(UpdateWindowTest, ClosingWithOkEndsAtOnceAndRemovesTheDownload) {
   ASSERT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_EQ(dialogs_.shown[0].message, Gbk(QStringLiteral(u"退出后将无法更新完成，是否退出？")));
   EXPECT_EQ(dialogs_.shown[0].caption, Gbk(QStringLiteral(u"询问")));
-  EXPECT_EQ(dialogs_.shown[0].flags, platform::kQuestionOkCancel);
+  EXPECT_EQ(dialogs_.shown[0].flags, 33);
   EXPECT_FALSE(std::filesystem::exists(seams_.paths.temporaryFile));
   EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "qinghe-1.5"));
   EXPECT_EQ(ReadBytes(seams_.paths.programFile), "the old program");

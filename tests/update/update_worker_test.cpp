@@ -160,6 +160,7 @@ TEST_F(UpdateWorkerTest, TheSameNameIsReplacedByTheRenameAlone) {
   EXPECT_TRUE(Eventually([&] { return ReadBytes(root_ / "mark") == "ran\n"; }));
   EXPECT_EQ(ReadBytes(paths_.programFile), program);
   EXPECT_FALSE(std::filesystem::exists(root_ / "program" / " .sh"));
+  EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "qinghe.old"));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(ReadBytes(paths_.programFile), program);
 }
@@ -190,16 +191,26 @@ TEST_F(UpdateWorkerTest, AFailedMoveLeavesTheProgramAlone) {
 }
 
 TEST_F(UpdateWorkerTest, AFileThatCannotStartLeavesTheOldProgram) {
-  // An error page served as 200 is no program.
-  RawHttpServer server([&](const RecordedRequest&) -> std::optional<std::string> {
-    return HttpResponse("HTTP/1.1 200 OK", "", "<html>the file is gone</html>");
-  });
-  const std::vector<std::string> seen = RunWorker(server.Url("/new"), "qinghe 1.5");
-  ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen.back(), "failed 不能打开本地的文件!");
-  EXPECT_EQ(ReadBytes(paths_.programFile), kOldProgram);
-  EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "qinghe 1.5"));
-  EXPECT_FALSE(std::filesystem::exists(root_ / "program" / " .sh"));
+  // An error page served as 200 is no program. Under another name it is removed again; under
+  // the running program's own name the old file comes back from its second name.
+  for (const std::string name : {"qinghe 1.5", "qinghe"}) {
+    SCOPED_TRACE(name);
+    RecordedEvents events;
+    RawHttpServer server([&](const RecordedRequest&) -> std::optional<std::string> {
+      return HttpResponse("HTTP/1.1 200 OK", "", "<html>the file is gone</html>");
+    });
+    UpdateWorker worker({server.Url("/new"), name, "history"}, paths_, events, settings_);
+    worker.Start();
+    worker.Join();
+    const std::vector<std::string> seen = events.Seen();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "failed 不能打开本地的文件!");
+    EXPECT_EQ(ReadBytes(paths_.programFile), kOldProgram);
+    EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "qinghe 1.5"));
+    EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "qinghe.old"));
+    EXPECT_FALSE(std::filesystem::exists(root_ / "program" / " .sh"));
+    EXPECT_FALSE(std::filesystem::exists(paths_.temporaryFile));
+  }
 }
 
 TEST_F(UpdateWorkerTest, ACancelInTheCountdownReplacesNothing) {
