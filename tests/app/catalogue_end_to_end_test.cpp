@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "account/login.h"
+#include "app/app_test_helpers.h"
 #include "app/application.h"
 #include "app/browser_box.h"
 #include "app/link_label.h"
@@ -31,23 +32,7 @@
 namespace app {
 namespace {
 
-constexpr int kStartupTimeoutMs = 30000;
 constexpr int kPresses = 3;
-
-bool WaitForStartup(Application& application) {
-  if (application.StartupFinished()) return true;
-  QEventLoop loop;
-  QObject::connect(&application, &Application::startupFinished, &loop, &QEventLoop::quit);
-  QTimer::singleShot(kStartupTimeoutMs, &loop, &QEventLoop::quit);
-  loop.exec();
-  return application.StartupFinished();
-}
-
-void PressLeft(QWidget* widget) {
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(widget, &press);
-}
 
 class CatalogueEndToEndTest : public testing::Test {
  protected:

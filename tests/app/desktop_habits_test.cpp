@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "account/login_window.h"
+#include "app/app_test_helpers.h"
 #include "app/application.h"
 #include "app/program_icon.h"
 #include "app/toolkit_texts.h"
@@ -31,17 +32,6 @@
 
 namespace app {
 namespace {
-
-constexpr int kStartupTimeoutMs = 30000;
-
-bool WaitForStartup(Application& application) {
-  if (application.StartupFinished()) return true;
-  QEventLoop loop;
-  QObject::connect(&application, &Application::startupFinished, &loop, &QEventLoop::quit);
-  QTimer::singleShot(kStartupTimeoutMs, &loop, &QEventLoop::quit);
-  loop.exec();
-  return application.StartupFinished();
-}
 
 class DesktopHabitsTest : public testing::Test {
  protected:

@@ -17,6 +17,7 @@
 
 #include "account/credentials_file.h"
 #include "account/login_window.h"
+#include "app/app_test_helpers.h"
 #include "app/application.h"
 #include "app/link_label.h"
 #include "demo/demo_site.h"
@@ -27,25 +28,8 @@
 namespace app {
 namespace {
 
-constexpr int kStartupTimeoutMs = 30000;
-
 text::Text G(const char* utf8) {
   return text::Utf8ToGbk(utf8);
-}
-
-bool WaitForStartup(Application& application) {
-  if (application.StartupFinished()) return true;
-  QEventLoop loop;
-  QObject::connect(&application, &Application::startupFinished, &loop, &QEventLoop::quit);
-  QTimer::singleShot(kStartupTimeoutMs, &loop, &QEventLoop::quit);
-  loop.exec();
-  return application.StartupFinished();
-}
-
-void PressLeft(QWidget* widget) {
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(widget, &press);
 }
 
 class LoginAndSavedListTest : public testing::Test {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/app_test_helpers.h"
 #include "app/application.h"
 #include "app/browser_box.h"
 #include "app/link_label.h"
@@ -98,12 +99,6 @@ bool ShowsScrollBars(BrowserBox* browser) {
                                 "(window.innerWidth - document.documentElement.clientWidth) + ',' +"
                                 " (window.innerHeight - document.documentElement.clientHeight)");
   return overflow != "hidden" || room != "0,0";
-}
-
-void PressLeft(QWidget* widget) {
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
-                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(widget, &press);
 }
 
 class MainWindowTest : public testing::Test {
