@@ -1,7 +1,8 @@
 # Helpers shared by every subsystem folder.
 #
-# The sanitizer build covers the logic and its tests only: the browser engine inside Qt
-# WebEngine is not clean under AddressSanitizer, so window tests run in a plain build.
+# The sanitizer build covers the logic, the windows and their tests: only the browser engine
+# inside Qt WebEngine is not clean under AddressSanitizer, so the tests that start it run in a
+# plain build.
 #
 # Logic libraries hold no Qt: their narrow string literals are compiled as GBK bytes, since all
 # text inside the system is GBK. Window code is compiled normally and shows UTF-16 text.
@@ -41,16 +42,25 @@ function(qinghe_window_library name)
   target_link_libraries(${name} PUBLIC Qt6::Widgets ${ARG_DEPS})
 endfunction()
 
-# qinghe_test(NAME SOURCES ... [LIBS ...] [GBK] [GUI] [TIMEOUT s]): one GoogleTest program,
-# registered with CTest. GBK tests compare against logic output, so their literals are GBK
-# too. GUI tests share one main() that sets up Qt as the program does, run under the offscreen
-# platform and carry the "gui" label.
+# qinghe_test(NAME SOURCES ... [LIBS ...] [GBK] [GUI] [BROWSER] [LARGE_PAGES] [TIMEOUT s]): one
+# GoogleTest program, registered with CTest. GBK tests compare against logic output, so their
+# literals are GBK too. GUI tests share one main() that sets up Qt as the program does, run
+# under the offscreen platform and carry the "gui" label; BROWSER tests are GUI tests that start
+# Qt WebEngine (the main window, the program) and carry the "browser" label too. LARGE_PAGES tests read pages of megabytes: the
+# sanitizer's memmem wrapper checks the whole rest of the haystack on every call, which makes
+# a search loop over such a page quadratic, so it is switched off for them.
 function(qinghe_test name)
-  cmake_parse_arguments(ARG "GBK;GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  if(ARG_GUI AND NOT QINGHE_GUI)
-    return()
-  endif()
-  if(NOT ARG_GUI AND NOT QINGHE_LOGIC_TESTS)
+  cmake_parse_arguments(ARG "GBK;GUI;BROWSER;LARGE_PAGES" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(ARG_BROWSER)
+    if(NOT QINGHE_BROWSER)
+      return()
+    endif()
+    set(ARG_GUI TRUE)
+  elseif(ARG_GUI)
+    if(NOT QINGHE_GUI OR NOT QINGHE_WINDOW_TESTS)
+      return()
+    endif()
+  elseif(NOT QINGHE_LOGIC_TESTS)
     return()
   endif()
   if(ARG_GUI)
@@ -73,8 +83,20 @@ function(qinghe_test name)
     set(ARG_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  set(environment)
+  if(ARG_BROWSER)
+    set_tests_properties(${name} PROPERTIES LABELS "gui;browser")
+  elseif(ARG_GUI)
+    set_tests_properties(${name} PROPERTIES LABELS gui)
+  endif()
   if(ARG_GUI)
-    set_tests_properties(${name} PROPERTIES LABELS gui ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data-home")
+    list(APPEND environment QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
+         XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data-home/${name})
+  endif()
+  if(ARG_LARGE_PAGES)
+    list(APPEND environment ASAN_OPTIONS=intercept_memmem=0)
+  endif()
+  if(environment)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
   endif()
 endfunction()

@@ -13,6 +13,7 @@
 #include "catalogue/catalogue_texts.h"
 #include "catalogue/categories.h"
 #include "catalogue/detail_resources.h"
+#include "catalogue/fake_catalogue.h"
 #include "catalogue/listing_page_maker.h"
 #include "catalogue/resource_names.h"
 #include "support/scripted_dialogs.h"
@@ -20,83 +21,14 @@
 namespace catalogue {
 namespace {
 
+using testing_support::FakeHost;
+using testing_support::FakeView;
+using testing_support::FakeWaits;
+
 using testing::ElementsAre;
 
 constexpr char kBase[] = "http://cat";
 constexpr char kResources[] = "http://res/";
-
-// The window's controls over plain containers; a hook runs inside the event processing, as a
-// click would.
-class FakeView : public CatalogueView {
- public:
-  int CurrentTab() override { return tab; }
-  int TitleRowCount() override { return static_cast<int>(titles.size()); }
-  void ClearTitleRows() override { titles.clear(); }
-  void InsertTitleRow(int position, const TitleRow& row) override {
-    titles.insert(titles.begin() + position, row);
-  }
-  std::optional<TitleRow> SelectedTitleRow() override {
-    if (!selectedTitle || *selectedTitle >= static_cast<int>(titles.size())) return std::nullopt;
-    return titles[static_cast<std::size_t>(*selectedTitle)];
-  }
-  std::vector<text::Text> ResourceRows() override { return resources; }
-  void SetResourceRows(const std::vector<text::Text>& rows) override { resources = rows; }
-  void InsertResourceRow(int position, std::string_view row) override {
-    resources.insert(resources.begin() + position, text::Text(row));
-  }
-  void DeleteResourceRow(int position) override { resources.erase(resources.begin() + position); }
-  std::optional<int> SelectedResourceRow() override { return selectedResource; }
-  text::Text RegionBoxText() override { return regionBox; }
-  void SetRegionBoxText(std::string_view value) override { regionBox = value; }
-  void SetRegionBoxEnabled(bool enabled) override { regionBoxEnabled = enabled; }
-  bool RegionSwitchChecked() override { return regionSwitch; }
-  void SetRegionSwitchChecked(bool checked) override { regionSwitch = checked; }
-  bool DoubleResourcesChecked() override { return doubleResources; }
-  void SetDoubleResourcesChecked(bool checked) override { doubleResources = checked; }
-  text::Text SearchBoxText() override { return searchBox; }
-  void SetIntroductionText(std::string_view value) override { introduction = value; }
-  void SetPosterBytes(const std::string& bytes) override { poster = bytes; }
-  void ProcessPendingEvents() override {
-    ++eventPasses;
-    if (onEvents) onEvents();
-  }
-
-  int tab = 0;
-  std::vector<TitleRow> titles;
-  std::optional<int> selectedTitle;
-  std::vector<text::Text> resources;
-  std::optional<int> selectedResource;
-  text::Text regionBox = "大陆";
-  bool regionBoxEnabled = true;
-  bool regionSwitch = false;
-  bool doubleResources = false;
-  text::Text searchBox;
-  text::Text introduction;
-  std::string poster = "old";
-  int eventPasses = 0;
-  std::function<void()> onEvents;
-};
-
-class FakeHost : public CatalogueHost {
- public:
-  bool IsLoggedIn() override { return loggedIn; }
-  bool ProgramEnding() override { return ending; }
-  void PlayLink(const text::Text& link) override { played.push_back(link); }
-  void AddSavedEntry(const text::Text& name, const text::Text& address) override {
-    saved.push_back({name, address});
-  }
-  void ShowSavedListWindow() override { ++savedListShown; }
-  void SetVisualStyleMode(int mode) override { styleModes.push_back(mode); }
-  void RestoreMainLayout() override { ++layoutRestored; }
-
-  bool loggedIn = false;
-  bool ending = false;
-  std::vector<text::Text> played;
-  std::vector<std::pair<text::Text, text::Text>> saved;
-  int savedListShown = 0;
-  std::vector<int> styleModes;
-  int layoutRestored = 0;
-};
 
 // Pages by address; each request is remembered. An address whose queue of replies holds more
 // than one reply hands them out in turn and keeps the last.
@@ -121,16 +53,6 @@ class FakeFetch : public net::PageFetch {
 
   std::map<std::string, std::deque<std::string>> pages;
   std::vector<std::string> requests;
-};
-
-class FakeWaits : public platform::Waits {
- public:
-  void WaitProcessingEvents(int milliseconds) override {
-    waits.push_back(milliseconds);
-    if (during) during();
-  }
-  std::vector<int> waits;
-  std::function<void()> during;
 };
 
 // A listing page of the given regions, entry k titled "片k" of the page `tag`.

@@ -1,0 +1,120 @@
+// The catalogue's listing pages, search pages, detail pages and posters through the real page
+// fetch against every fault of the fault server: a broken answer shows the failure (the read
+// failure message, an empty list, no poster) and never hangs; the ten-megabyte page is read
+// as the page it starts with.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue_handlers.h"
+#include "catalogue/catalogue_texts.h"
+#include "catalogue/fake_catalogue.h"
+#include "catalogue/listing_page_maker.h"
+#include "catalogue/listing_scraper.h"
+#include "catalogue/search.h"
+#include "net/curl_session.h"
+#include "net/page_fetch.h"
+#include "support/fault_server.h"
+#include "support/scripted_dialogs.h"
+
+namespace catalogue {
+namespace {
+
+using testing_support::Fault;
+using testing_support::FaultServer;
+using testing_support::kFaultGraceMs;
+using testing_support::kFaultTimeLimitMs;
+
+constexpr int kEntries = 3;
+
+// Where a fault leaves the catalogue: with nothing, or with the page the server meant to send.
+bool ReadsThePayload(Fault fault) {
+  return fault == Fault::kHugePage;
+}
+
+class CatalogueFaultTest : public testing::Test {
+ protected:
+  struct Run {
+    testing_support::FakeView view;
+    testing_support::FakeHost host;
+    testing_support::FakeWaits waits;
+    testing_support::ScriptedDialogs dialogs;
+    net::CurlPageFetch fetch{kFaultTimeLimitMs};
+  };
+
+  // Runs `action` on fresh handlers whose site is `server`; returns its milliseconds.
+  long long Time(Run& run, const FaultServer& server,
+                 const std::function<void(CatalogueHandlers&)>& action) {
+    net::ClearSharedCookies();
+    CatalogueHandlers handlers(run.view, run.host, run.fetch, run.dialogs, run.waits,
+                               {server.Url(""), server.Url("/")});
+    return testing_support::MillisecondsOf([&] { action(handlers); });
+  }
+
+  const std::string payload_ = testing_support::ListingPage(kEntries);
+};
+
+TEST_F(CatalogueFaultTest, ListingPages) {
+  ASSERT_EQ(ScrapeListing(payload_).size(), static_cast<std::size_t>(kEntries));
+  for (const Fault fault : testing_support::AllFaults()) {
+    SCOPED_TRACE(testing_support::FaultName(fault));
+    FaultServer server(fault, payload_);
+    Run run;
+    const long long took = Time(run, server, [](CatalogueHandlers& h) { h.OnCatalogueCreated(); });
+    EXPECT_LT(took, kFaultTimeLimitMs + kFaultGraceMs);
+    if (ReadsThePayload(fault)) {
+      EXPECT_EQ(run.view.titles.size(), static_cast<std::size_t>(kEntries));
+      EXPECT_TRUE(run.dialogs.shown.empty());
+    } else {
+      EXPECT_TRUE(run.view.titles.empty());
+      ASSERT_EQ(run.dialogs.shown.size(), 1u);
+      EXPECT_EQ(run.dialogs.shown[0].message, kReadFailedMessage);
+    }
+  }
+}
+
+TEST_F(CatalogueFaultTest, SearchPages) {
+  const std::string reply =
+      "<li> <a href=\"/d/1.html\" class=\"i\"><img src=\"http://img/1.jpg\" alt=\"片一\" /><em "
+      "class=\"s\"></em></a><p>主演：某人</p><p><b>地区：大陆</b></p></li>";
+  const std::size_t rows = SearchResultRows(ReadSearchPieces(reply)).size();
+  ASSERT_EQ(rows, 1u);
+  for (const Fault fault : testing_support::AllFaults()) {
+    SCOPED_TRACE(testing_support::FaultName(fault));
+    FaultServer server(fault, reply);
+    Run run;
+    run.view.searchBox = "片";
+    const long long took = Time(run, server, [](CatalogueHandlers& h) { h.OnSearchClicked(); });
+    EXPECT_LT(took, (kSearchRepeatLimit + 1) * kFaultTimeLimitMs + kFaultGraceMs);
+    EXPECT_EQ(run.view.titles.size(), ReadsThePayload(fault) ? rows : 0u);
+    EXPECT_TRUE(run.dialogs.shown.empty());
+  }
+}
+
+TEST_F(CatalogueFaultTest, DetailPagesAndPosters) {
+  for (const Fault fault : testing_support::AllFaults()) {
+    SCOPED_TRACE(testing_support::FaultName(fault));
+    FaultServer server(fault);
+    Run run;
+    run.view.titles = {TitleRow{"1", "片", "", "主演", server.Url("/poster.jpg"), "/d/1.html"}};
+    run.view.selectedTitle = 0;
+    const long long took = Time(run, server, [](CatalogueHandlers& h) { h.ShowTitleDetail(); });
+    EXPECT_LT(took, 2 * kFaultTimeLimitMs + kFaultGraceMs);
+    // A poster is shown only as the bytes that came whole; the view decides what is a picture.
+    if (fault == Fault::kHugePage) {
+      EXPECT_TRUE(run.view.poster == server.HugeBody());
+    } else if (fault == Fault::kUnaskedGzip) {
+      EXPECT_TRUE(run.view.poster == testing_support::Gzip("<html><body>page</body></html>"));
+    } else {
+      EXPECT_EQ(run.view.poster, "");
+    }
+    // Neither answer holds a resource: the list keeps only the empty first row's place.
+    for (const text::Text& row : run.view.resources)
+      EXPECT_EQ(row, "");
+    EXPECT_TRUE(run.dialogs.shown.empty());
+  }
+}
+
+}  // namespace
+}  // namespace catalogue
