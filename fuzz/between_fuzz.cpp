@@ -26,15 +26,7 @@ constexpr std::string_view kAtoms[] = {
     ")", "*", "?", ".", "\\", "$",  "^",     "|",    "{",  "}", "+",  "'",  "\xB0", "-", "=", ";"};
 
 std::string Build(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0xC0)
-      out += kAtoms[byte % std::size(kAtoms)];
-    else
-      out += static_cast<char>(byte);  // raw high bytes, malformed GBK included
-  }
-  return out;
+  return fuzz::FromAtoms(bytes, kAtoms);
 }
 
 Pieces EnginePieces(std::string_view source, std::string_view left, std::string_view right) {

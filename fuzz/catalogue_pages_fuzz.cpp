@@ -58,15 +58,7 @@ constexpr std::string_view kAtoms[] = {"<li> <a href=\"",
                                        std::string_view("\0", 1)};
 
 std::string Page(std::string_view bytes) {
-  std::string page;
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0xC0)
-      page += kAtoms[byte % std::size(kAtoms)];
-    else
-      page += static_cast<char>(byte);
-  }
-  return page;
+  return fuzz::FromAtoms(bytes, kAtoms);
 }
 
 Pieces EnginePieces(std::string_view page, MarkerPair markers) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,22 @@ namespace fuzz {
 
 #define FUZZ_CHECK(condition) \
   ((condition) ? static_cast<void>(0) : ::fuzz::Fail(#condition, __FILE__, __LINE__))
+
+// Turns input bytes into a page: a byte below `rawFrom` stands for one of `atoms` (the markers
+// and characters the parser looks for), any other byte for itself, so that malformed GBK (a
+// lead byte without its trail byte) comes up as well.
+inline std::string FromAtoms(std::string_view bytes, std::span<const std::string_view> atoms,
+                             unsigned char rawFrom = 0xC0) {
+  std::string out;
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < rawFrom)
+      out += atoms[byte % atoms.size()];
+    else
+      out += c;
+  }
+  return out;
+}
 
 // Reads an input front to back; past the end every piece is empty, every number 0.
 class Input {

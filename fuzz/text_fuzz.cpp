@@ -21,15 +21,7 @@ constexpr std::string_view kAtoms[] = {
     "\xA1", "\x81[", "主", "#引号", "\"", "\r\n", std::string_view("\0", 1)};
 
 std::string Build(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0xA0)
-      out += kAtoms[byte % std::size(kAtoms)];
-    else
-      out += static_cast<char>(byte);
-  }
-  return out;
+  return fuzz::FromAtoms(bytes, kAtoms, 0xA0);
 }
 
 bool IsBlankAt(std::string_view s, std::size_t i) {

@@ -46,15 +46,7 @@ constexpr std::string_view kAtoms[] = {update::kVersionLeft,
                                        std::string_view("\0", 1)};
 
 std::string Page(std::string_view bytes) {
-  std::string page;
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0xC0)
-      page += kAtoms[byte % std::size(kAtoms)];
-    else
-      page += static_cast<char>(byte);
-  }
-  return page;
+  return fuzz::FromAtoms(bytes, kAtoms);
 }
 
 std::string PlainTextAfter(std::string_view text, std::string_view left, std::string_view right) {

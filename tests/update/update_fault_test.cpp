@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <spawn.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,10 +23,9 @@
 #include "net/raw_http_server.h"
 #include "support/fault_server.h"
 #include "text/codepage.h"
+#include "update/ended_process.h"
 #include "update/update_check.h"
 #include "update/update_worker.h"
-
-extern char** environ;
 
 namespace update {
 namespace {
@@ -117,17 +114,6 @@ class Events : public UpdateEvents {
   std::mutex mutex_;
   std::vector<std::string> seen_;
 };
-
-// A process id that belonged to a process which has ended.
-pid_t EndedProcess() {
-  pid_t child = 0;
-  char truePath[] = "/bin/true";
-  char* argv[] = {truePath, nullptr};
-  if (posix_spawn(&child, truePath, nullptr, nullptr, argv, environ) != 0) return 0;
-  int status = 0;
-  waitpid(child, &status, 0);
-  return child;
-}
 
 TEST(UpdateFaultTest, Download) {
   const std::vector<std::string> replaced = {"finished", "replaced"};

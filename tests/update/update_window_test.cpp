@@ -4,9 +4,7 @@
 #include "update/update_window.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -25,8 +23,7 @@
 #include "demo/update_pages.h"
 #include "platform/qt_text.h"
 #include "support/scripted_dialogs.h"
-
-extern char** environ;
+#include "update/ended_process.h"
 
 namespace update {
 namespace {
@@ -38,16 +35,6 @@ std::string ReadBytes(const std::filesystem::path& path) {
 
 std::string Gbk(const QString& shown) {
   return platform::QStringToGbk(shown);
-}
-
-pid_t EndedProcess() {
-  pid_t child = 0;
-  char truePath[] = "/bin/true";
-  char* argv[] = {truePath, nullptr};
-  if (posix_spawn(&child, truePath, nullptr, nullptr, argv, environ) != 0) return 0;
-  int status = 0;
-  waitpid(child, &status, 0);
-  return child;
 }
 
 // Processes events until `condition` holds or ten seconds have passed.

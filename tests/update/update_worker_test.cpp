@@ -3,10 +3,8 @@
 #include "update/update_worker.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,8 +16,7 @@
 #include <vector>
 
 #include "net/raw_http_server.h"
-
-extern char** environ;
+#include "update/ended_process.h"
 
 namespace update {
 namespace {
@@ -44,17 +41,6 @@ bool Eventually(const std::function<bool()>& condition) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return condition();
-}
-
-// A process id that belonged to a process which has ended.
-pid_t EndedProcess() {
-  pid_t child = 0;
-  char truePath[] = "/bin/true";
-  char* argv[] = {truePath, nullptr};
-  if (posix_spawn(&child, truePath, nullptr, nullptr, argv, environ) != 0) return 0;
-  int status = 0;
-  waitpid(child, &status, 0);
-  return child;
 }
 
 class RecordedEvents : public UpdateEvents {
