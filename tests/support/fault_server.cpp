@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "support/loopback_socket.h"
+
 namespace testing_support {
 namespace {
 
@@ -132,19 +134,12 @@ long long MillisecondsOf(const std::function<void()>& run) {
 
 FaultServer::FaultServer(Fault fault, std::string payload)
     : fault_(fault), payload_(std::move(payload)) {
-  listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (listener_ < 0) throw std::runtime_error("socket");
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener_, 16) != 0 ||
-      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+  listener_ = BoundLoopbackSocket();
+  if (::listen(listener_, 16) != 0) {
     ::close(listener_);
-    throw std::runtime_error("bind");
+    throw std::runtime_error("listen");
   }
-  port_ = ntohs(address.sin_port);
+  port_ = PortOf(listener_);
   acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 
