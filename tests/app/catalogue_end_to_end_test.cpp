@@ -22,6 +22,7 @@
 #include "app/application.h"
 #include "app/browser_box.h"
 #include "app/link_label.h"
+#include "app/program_test.h"
 #include "catalogue/catalogue_window.h"
 #include "demo/demo_site.h"
 #include "library/saved_list_window.h"
@@ -34,16 +35,13 @@ namespace {
 
 constexpr int kPresses = 3;
 
-class CatalogueEndToEndTest : public testing::Test {
+class CatalogueEndToEndTest : public ProgramTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(site.Start());
-    ASSERT_TRUE(directory.isValid());
-    files.credentialsDirectory = directory.path().toStdString();
-    files.recordFile = std::filesystem::path(directory.path().toStdString()) / "record.dcb";
-    application = std::make_unique<Application>(site.Sites(), &dialogs, nullptr, files);
-    application->Start();
-    ASSERT_TRUE(WaitForStartup(*application));
+    ProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    application = StartProgram();
+    ASSERT_TRUE(application->StartupFinished());
   }
 
   QVariant Eval(const QString& script) {
@@ -56,10 +54,6 @@ class CatalogueEndToEndTest : public testing::Test {
   }
   void OpenCatalogue() { PressLeft(application->Main().LinkLabelOf(MainWindow::Link::kCatalogue)); }
 
-  demo::DemoSite site;
-  QTemporaryDir directory;
-  FileLocations files;
-  testing_support::ScriptedDialogs dialogs;
   std::unique_ptr<Application> application;
 };
 

@@ -22,6 +22,7 @@
 #include "app/app_test_helpers.h"
 #include "app/application.h"
 #include "app/program_icon.h"
+#include "app/program_test.h"
 #include "app/toolkit_texts.h"
 #include "catalogue/catalogue_window.h"
 #include "demo/demo_site.h"
@@ -33,16 +34,13 @@
 namespace app {
 namespace {
 
-class DesktopHabitsTest : public testing::Test {
+class DesktopHabitsTest : public ProgramTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(site.Start());
-    ASSERT_TRUE(directory.isValid());
-    files.credentialsDirectory = directory.path().toStdString();
-    files.recordFile = std::filesystem::path(directory.path().toStdString()) / "record.dcb";
-    application = std::make_unique<Application>(site.Sites(), &dialogs, nullptr, files);
-    application->Start();
-    ASSERT_TRUE(WaitForStartup(*application));
+    ProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    application = StartProgram();
+    ASSERT_TRUE(application->StartupFinished());
   }
 
   // Every window of the program: those start-up loads, the catalogue, and the update window
@@ -55,10 +53,6 @@ class DesktopHabitsTest : public testing::Test {
             application->SavedList(), application->Catalogue(), updateWindow.get()};
   }
 
-  demo::DemoSite site;
-  QTemporaryDir directory;
-  FileLocations files;
-  testing_support::ScriptedDialogs dialogs;
   std::unique_ptr<Application> application;
   update::UpdateSeams updateSeams;
   std::unique_ptr<update::UpdateWindow> updateWindow;

@@ -20,6 +20,7 @@
 #include "app/app_test_helpers.h"
 #include "app/application.h"
 #include "app/link_label.h"
+#include "app/program_test.h"
 #include "demo/demo_site.h"
 #include "library/saved_list_window.h"
 #include "support/scripted_dialogs.h"
@@ -32,32 +33,13 @@ text::Text G(const char* utf8) {
   return text::Utf8ToGbk(utf8);
 }
 
-class LoginAndSavedListTest : public testing::Test {
+class LoginAndSavedListTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(site.Start());
-    ASSERT_TRUE(directory.isValid());
-    files.credentialsDirectory = directory.path().toStdString();
-    files.recordFile = std::filesystem::path(directory.path().toStdString()) / "record.dcb";
-  }
-
   // Closes the program as the user does; the close ends the event loop with code 0.
   static void CloseProgram(Application& application) {
     QTimer::singleShot(0, &application, [&] { application.OnMainWindowClosing(); });
     EXPECT_EQ(QApplication::exec(), 0);
   }
-
-  std::unique_ptr<Application> StartProgram() {
-    auto application = std::make_unique<Application>(site.Sites(), &dialogs, nullptr, files);
-    application->Start();
-    EXPECT_TRUE(WaitForStartup(*application));
-    return application;
-  }
-
-  demo::DemoSite site;
-  QTemporaryDir directory;
-  FileLocations files;
-  testing_support::ScriptedDialogs dialogs;
 };
 
 TEST_F(LoginAndSavedListTest, LoginOpensTheGatesAndBothFilesCarryOverToTheNextStart) {
