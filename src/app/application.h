@@ -15,6 +15,7 @@
 #include "platform/qt_shell_open.h"
 #include "platform/qt_waits.h"
 #include "platform/sites.h"
+#include "playback/play_action.h"
 
 namespace account {
 class LoginWindow;
@@ -150,6 +151,7 @@ class Application : public QObject {
   std::unique_ptr<CatalogueOpener> catalogue_;
   StartupSteps startup_;
   CloseSteps closing_;
+  playback::PlayPresses playPresses_;
   bool closingDown_ = false;
   bool startupFinished_ = false;
   // Last, so that a running update is stopped before the windows go.
