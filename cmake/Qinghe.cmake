@@ -91,7 +91,8 @@ function(qinghe_test name)
   endif()
   if(ARG_GUI)
     list(APPEND environment QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
-         XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data-home/${name})
+         XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data-home/${name}
+         XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config-home/${name})
   endif()
   if(ARG_LARGE_PAGES)
     list(APPEND environment ASAN_OPTIONS=intercept_memmem=0)

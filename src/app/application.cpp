@@ -16,6 +16,7 @@
 #include "app/catalogue_opener.h"
 #include "app/link_actions.h"
 #include "app/link_label.h"
+#include "app/user_cores.h"
 #include "library/record_file.h"
 #include "library/saved_list_window.h"
 #include "platform/paths.h"
@@ -32,9 +33,11 @@ namespace {
 // The play action's view of the main window and the core selection.
 class MainWindowControls : public playback::PlayControls {
  public:
+  // A `trialCore` is played instead of the selected one.
   MainWindowControls(MainWindow& main, playback::CoreSelectWindow* cores,
-                     const Application& application)
-      : main_(main), cores_(cores), application_(application) {}
+                     const Application& application,
+                     std::optional<playback::PlayerCore> trialCore = std::nullopt)
+      : main_(main), cores_(cores), application_(application), trialCore_(std::move(trialCore)) {}
 
   text::Text AddressBoxText() override {
     return platform::QStringToGbk(main_.AddressBox()->text());
@@ -42,9 +45,10 @@ class MainWindowControls : public playback::PlayControls {
   void SetAddressBoxText(std::string_view text) override {
     main_.AddressBox()->setText(platform::GbkToQString(text));
   }
-  std::array<bool, playback::kCoreCount> CoreChecks() override {
-    if (cores_ == nullptr) return {};
-    return cores_->CoreChecks();
+  std::optional<playback::PlayerCore> SelectedCore() override {
+    if (trialCore_) return trialCore_;
+    if (cores_ == nullptr) return std::nullopt;
+    return cores_->SelectedCore();
   }
   void Navigate(std::string_view address) override {
     main_.Browser()->setUrl(QUrl(platform::GbkToQString(address), QUrl::TolerantMode));
@@ -55,6 +59,7 @@ class MainWindowControls : public playback::PlayControls {
   MainWindow& main_;
   playback::CoreSelectWindow* cores_;
   const Application& application_;
+  std::optional<playback::PlayerCore> trialCore_;
 };
 
 class MainWindowPage : public playback::PlayPage {
@@ -86,7 +91,7 @@ void Run(const std::function<void()>& step) {
 }  // namespace
 
 FileLocations DefaultFileLocations() {
-  return {platform::DataDirectory(), library::RecordFilePath()};
+  return {platform::DataDirectory(), library::RecordFilePath(), playback::CoreListPath()};
 }
 
 SkinLoadingSeams DefaultSkinLoadingSeams(platform::Dialogs& dialogs) {
@@ -124,6 +129,9 @@ Application::Application(platform::Sites sites, platform::Dialogs* dialogs, plat
   catalogue_ = std::make_unique<CatalogueOpener>(*this);
   skin_ = std::make_unique<SkinLoading>(DefaultSkinLoadingSeams(*dialogs_));
   mainWindow_->SetLinkHandler(MainWindow::Link::kCatalogue, [this] { OpenCatalogue(); });
+  userCores_ = std::make_unique<UserCoreKeeper>(
+      files_.coresFile.empty() ? playback::CoreListPath() : files_.coresFile, sites_, *dialogs_,
+      [this](const playback::PlayerCore& core) { TryCore(core); });
   WireSubsystems();
 }
 
@@ -240,6 +248,7 @@ void Application::OnMainWindowCreated() {
   coreSelectWindow_ =
       std::make_unique<playback::CoreSelectWindow>(*dialogs_, platform::SetVisualStyleMode);
   mainWindow_->SetCoreSelectWindow(coreSelectWindow_.get());
+  userCores_->Load(*coreSelectWindow_);
   Run(startup_.loadSavedListWindow);
   Run(startup_.enableSkinAero);
   Run(startup_.applySkin);
@@ -273,7 +282,15 @@ void Application::PlayLink(const text::Text& link) {
 }
 
 void Application::PlayFromAddressBox() {
-  MainWindowControls controls(*mainWindow_, coreSelectWindow_.get(), *this);
+  Play(std::nullopt);
+}
+
+void Application::TryCore(const playback::PlayerCore& core) {
+  Play(core);
+}
+
+void Application::Play(const std::optional<playback::PlayerCore>& trialCore) {
+  MainWindowControls controls(*mainWindow_, coreSelectWindow_.get(), *this, trialCore);
   MainWindowPage page(*mainWindow_, pageObject_);
   playback::PlayFromAddressBox(controls, page, *waits_, sites_, playPresses_);
 }

@@ -58,6 +58,7 @@ struct CloseSteps {
 struct FileLocations {
   std::filesystem::path credentialsDirectory;  // the remembered credentials
   std::filesystem::path recordFile;            // the saved list
+  std::filesystem::path coresFile;             // the user's cores; empty: the default place
 };
 FileLocations DefaultFileLocations();
 
@@ -67,6 +68,7 @@ SkinLoadingSeams DefaultSkinLoadingSeams(platform::Dialogs& dialogs);
 
 // The program-wide state and the start and end of the program.
 class CatalogueOpener;
+class UserCoreKeeper;
 
 class Application : public QObject {
   Q_OBJECT
@@ -89,6 +91,8 @@ class Application : public QObject {
   void OnMainWindowCreated();
   void OnMainWindowClosing();
   void PlayFromAddressBox();
+  // Plays the address box's link through `core` instead of the selected one ("试播").
+  void TryCore(const playback::PlayerCore& core);
   // Writes the link into the address box and plays it.
   void PlayLink(const text::Text& link);
 
@@ -114,6 +118,7 @@ class Application : public QObject {
   PageObject& Page() { return pageObject_; }
   MainWindow& Main() { return *mainWindow_; }
   playback::CoreSelectWindow* CoreSelect() { return coreSelectWindow_.get(); }
+  UserCoreKeeper& UserCores() { return *userCores_; }
   account::LoginWindow* Login() { return loginWindow_.get(); }
   library::SavedListWindow* SavedList() { return savedListWindow_.get(); }
   bool StartupFinished() const { return startupFinished_; }
@@ -129,6 +134,7 @@ class Application : public QObject {
   void LoadSavedListWindow();
   void WireSubsystems();
   void RunUpdateCheck();
+  void Play(const std::optional<playback::PlayerCore>& trialCore);
 
   platform::Sites sites_;
   FileLocations files_;
@@ -146,6 +152,7 @@ class Application : public QObject {
   LayoutWatch layout_;
   std::unique_ptr<MainWindow> mainWindow_;
   std::unique_ptr<playback::CoreSelectWindow> coreSelectWindow_;
+  std::unique_ptr<UserCoreKeeper> userCores_;
   std::unique_ptr<account::LoginWindow> loginWindow_;
   std::unique_ptr<library::SavedListWindow> savedListWindow_;
   std::unique_ptr<CatalogueOpener> catalogue_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -38,6 +39,24 @@ class Dialogs {
   // The modal input box "请输入：" with "确认输入(&O)" and "取消(&C)"; nullopt when cancelled.
   virtual std::optional<text::Text> AskText(std::string_view prompt,
                                             std::string_view initial = {}) = 0;
+};
+
+// The file choosers of importing and exporting, behind one interface like the message boxes, so
+// that tests script the chosen files. Captions and filters are GBK; a filter reads like
+// "核心列表 (*.json)".
+class FileDialogs {
+ public:
+  virtual ~FileDialogs() = default;
+
+  // The file to read; nullopt when cancelled.
+  virtual std::optional<std::filesystem::path> AskOpenFile(std::string_view caption,
+                                                           std::string_view filter) = 0;
+
+  // The file to write, starting at `suggested`; nullopt when cancelled. The chooser itself
+  // asks before an existing file is replaced.
+  virtual std::optional<std::filesystem::path> AskSaveFile(
+      std::string_view caption, std::string_view filter,
+      const std::filesystem::path& suggested) = 0;
 };
 
 }  // namespace platform

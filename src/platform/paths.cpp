@@ -8,6 +8,19 @@ namespace {
 
 constexpr char kDataFolderName[] = "qinghe";
 
+// $<variable>/qinghe, or ~/<fallback>/qinghe when the variable is unset or empty.
+std::filesystem::path UserDirectory(const char* variable, const std::filesystem::path& fallback) {
+  std::filesystem::path base;
+  if (const char* xdg = std::getenv(variable); xdg != nullptr && *xdg != '\0') {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    base = std::filesystem::path(home) / fallback;
+  } else {
+    base = std::filesystem::temp_directory_path();
+  }
+  return base / kDataFolderName;
+}
+
 }  // namespace
 
 std::filesystem::path RunDirectory() {
@@ -18,15 +31,8 @@ std::filesystem::path RunDirectory() {
 }
 
 std::filesystem::path DataDirectory() {
-  std::filesystem::path base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    base = std::filesystem::path(home) / ".local" / "share";
-  } else {
-    base = std::filesystem::temp_directory_path();
-  }
-  const std::filesystem::path directory = base / kDataFolderName;
+  const std::filesystem::path directory =
+      UserDirectory("XDG_DATA_HOME", std::filesystem::path(".local") / "share");
   std::error_code error;
   // The remembered password is kept there in clear text: the directory is its owner's only.
   if (std::filesystem::create_directories(directory, error)) {
@@ -34,6 +40,10 @@ std::filesystem::path DataDirectory() {
                                  std::filesystem::perm_options::replace, error);
   }
   return directory;
+}
+
+std::filesystem::path ConfigDirectory() {
+  return UserDirectory("XDG_CONFIG_HOME", ".config");
 }
 
 }  // namespace platform

@@ -12,6 +12,10 @@ std::filesystem::path RunDirectory();
 // credentials.
 std::filesystem::path DataDirectory();
 
+// The per-user configuration directory, $XDG_CONFIG_HOME/qinghe or ~/.config/qinghe. It is not
+// created here: only a save makes it.
+std::filesystem::path ConfigDirectory();
+
 // Hiding a file is a Windows attribute; on Linux there is nothing to set.
 inline void HideFile(const std::filesystem::path&) {}
 

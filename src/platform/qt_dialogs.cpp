@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -114,6 +115,28 @@ std::optional<text::Text> QtDialogs::AskText(std::string_view prompt, std::strin
   layout->addWidget(buttons);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return QStringToGbk(field->text());
+}
+
+namespace {
+
+std::optional<std::filesystem::path> ChosenPath(const QString& chosen) {
+  if (chosen.isEmpty()) return std::nullopt;
+  return std::filesystem::path(chosen.toStdString());
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> QtFileDialogs::AskOpenFile(std::string_view caption,
+                                                                std::string_view filter) {
+  return ChosenPath(QFileDialog::getOpenFileName(nullptr, GbkToQString(caption), QString(),
+                                                 GbkToQString(filter)));
+}
+
+std::optional<std::filesystem::path> QtFileDialogs::AskSaveFile(
+    std::string_view caption, std::string_view filter, const std::filesystem::path& suggested) {
+  return ChosenPath(QFileDialog::getSaveFileName(nullptr, GbkToQString(caption),
+                                                 QString::fromStdString(suggested.string()),
+                                                 GbkToQString(filter)));
 }
 
 }  // namespace platform

@@ -14,4 +14,14 @@ class QtDialogs : public Dialogs {
                                     std::string_view initial = {}) override;
 };
 
+// Real file choosers, application-modal and without owner window.
+class QtFileDialogs : public FileDialogs {
+ public:
+  std::optional<std::filesystem::path> AskOpenFile(std::string_view caption,
+                                                   std::string_view filter) override;
+  std::optional<std::filesystem::path> AskSaveFile(std::string_view caption,
+                                                   std::string_view filter,
+                                                   const std::filesystem::path& suggested) override;
+};
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "playback/play_action.h"
 
+#include "playback/core_template.h"
 #include "playback/thunder_link.h"
 #include "text/search.h"
 
@@ -43,6 +44,15 @@ class LatePageWait {
   long long bound_;
 };
 
+// The steps after the link has reached the page: the scroll and the scroll bars.
+void ScrollCorePage(PlayPage& page, platform::Waits& waits, const PlayerCore& core) {
+  waits.WaitProcessingEvents(kAfterClickWaitMilliseconds);
+  if (core.hidesScrollbarsBeforeScroll) page.HidePageScrollbars();
+  page.ScrollTo(core.scrollX, core.scrollY);
+  waits.WaitProcessingEvents(kAfterScrollWaitMilliseconds);
+  page.HidePageScrollbars();
+}
+
 }  // namespace
 
 text::Text ConvertBtLink(std::string_view boxText, std::string_view btSiteAddress) {
@@ -73,10 +83,17 @@ void PlayFromAddressBox(PlayControls& controls, PlayPage& page, platform::Waits&
   tidied = RemoveScriptFragments(tidied);
   if (tidied != original) controls.SetAddressBoxText(tidied);
 
-  const std::optional<PlayerCore> core = ChooseCore(controls.CoreChecks());
+  const std::optional<PlayerCore> core = controls.SelectedCore();
   if (!core) return;
 
-  controls.Navigate(CorePageAddress(sites, *core));
+  if (core->kind == CoreKind::kAddress) {
+    controls.Navigate(FillAddressTemplate(core->addressTemplate, controls.AddressBoxText()));
+    waits.WaitProcessingEvents(kLoadWaitMilliseconds);
+    page.Attach();
+    ScrollCorePage(page, waits, *core);
+    return;
+  }
+  controls.Navigate(core->pageAddress);
   waits.WaitProcessingEvents(kLoadWaitMilliseconds);
   bool filled = false;
   const bool goesOn = latePage.Until([&] {
@@ -93,11 +110,7 @@ void PlayFromAddressBox(PlayControls& controls, PlayPage& page, platform::Waits&
   } else {
     click();
   }
-  waits.WaitProcessingEvents(kAfterClickWaitMilliseconds);
-  if (core->hidesScrollbarsBeforeScroll) page.HidePageScrollbars();
-  page.ScrollTo(kScrollX, kScrollY);
-  waits.WaitProcessingEvents(kAfterScrollWaitMilliseconds);
-  page.HidePageScrollbars();
+  ScrollCorePage(page, waits, *core);
 }
 
 }  // namespace playback

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <array>
+#include <optional>
 #include <string_view>
 
 #include "platform/sites.h"
@@ -22,13 +22,13 @@ class PlayPage {
 };
 
 // The controls the play action reads and writes: the address box, the browser box's address
-// and the core selection's check boxes.
+// and the core selection, which answers the first checked core of its table.
 class PlayControls {
  public:
   virtual ~PlayControls() = default;
   virtual text::Text AddressBoxText() = 0;
   virtual void SetAddressBoxText(std::string_view text) = 0;
-  virtual std::array<bool, kCoreCount> CoreChecks() = 0;
+  virtual std::optional<PlayerCore> SelectedCore() = 0;
   virtual void Navigate(std::string_view address) = 0;
   // Whether the program is ending: a play action then stops waiting for a late page.
   virtual bool ProgramEnding() = 0;
@@ -43,8 +43,6 @@ struct PlayPresses {
 inline constexpr int kLoadWaitMilliseconds = 1500;
 inline constexpr int kAfterClickWaitMilliseconds = 300;
 inline constexpr int kAfterScrollWaitMilliseconds = 500;
-inline constexpr int kScrollX = 100;
-inline constexpr int kScrollY = 137;
 // Many player pages build their form from script after the document has loaded. After the
 // load wait the action looks for the input (then the play link) again at this interval, until
 // it is there or the bound, counted from the press, has passed.
@@ -61,7 +59,9 @@ text::Text ConvertBtLink(std::string_view boxText, std::string_view btSiteAddres
 // line break, and lines without text after a marker are dropped.
 text::Text RemoveScriptFragments(std::string_view boxText);
 
-// Plays the address box's link in the selected core's page inside the browser box. A press
+// Plays the address box's link in the selected core's page inside the browser box: a form
+// core's page gets the link typed into its input and its play link clicked, an address core's
+// page gets the link in its address. A press
 // that a newer one overtakes while it waits for a late page, or that the program's end
 // overtakes, stops there: the newer press has done the page's work already.
 void PlayFromAddressBox(PlayControls& controls, PlayPage& page, platform::Waits& waits,

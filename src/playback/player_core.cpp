@@ -1,25 +1,51 @@
 #include "playback/player_core.h"
 
-namespace playback {
+#include <algorithm>
 
-const std::array<PlayerCore, kCoreCount>& PlayerCores() {
-  static const std::array<PlayerCore, kCoreCount> cores = {{
-      {1, "青禾云点播", "u", "play-button", false},
-      {2, "松果云点播", "u", "play-button", false},
-      {3, "白鹭云点播", "playAddr", "playBtn", false},
-      {4, "竹溪云点播", "u", "play-button", true},
-      {5, "海棠云点播", "playurl", "playnow", false},
-  }};
+namespace playback {
+namespace {
+
+struct BuiltInRow {
+  const char* caption;
+  const char* inputName;
+  const char* playLinkName;
+  bool hidesScrollbarsBeforeScroll;
+};
+
+constexpr BuiltInRow kBuiltInRows[kBuiltInCoreCount] = {
+    {"青禾云点播", "u", "play-button", false},    {"松果云点播", "u", "play-button", false},
+    {"白鹭云点播", "playAddr", "playBtn", false}, {"竹溪云点播", "u", "play-button", true},
+    {"海棠云点播", "playurl", "playnow", false},
+};
+
+}  // namespace
+
+std::vector<PlayerCore> BuiltInCores(const platform::Sites& sites) {
+  std::vector<PlayerCore> cores;
+  for (std::size_t i = 0; i < kBuiltInCoreCount; ++i) {
+    PlayerCore core;
+    core.caption = kBuiltInRows[i].caption;
+    core.pageAddress = sites.corePageAddress.at(i);
+    core.inputName = kBuiltInRows[i].inputName;
+    core.playLinkName = kBuiltInRows[i].playLinkName;
+    core.hidesScrollbarsBeforeScroll = kBuiltInRows[i].hidesScrollbarsBeforeScroll;
+    cores.push_back(std::move(core));
+  }
   return cores;
 }
 
-const text::Text& CorePageAddress(const platform::Sites& sites, const PlayerCore& core) {
-  return sites.corePageAddress.at(static_cast<std::size_t>(core.number - 1));
+std::vector<PlayerCore> CoreTable(const platform::Sites& sites,
+                                  const std::vector<PlayerCore>& userCores) {
+  std::vector<PlayerCore> table = BuiltInCores(sites);
+  table.insert(table.end(), userCores.begin(), userCores.end());
+  return table;
 }
 
-std::optional<PlayerCore> ChooseCore(const std::array<bool, kCoreCount>& checked) {
-  for (std::size_t i = 0; i < checked.size(); ++i) {
-    if (checked[i]) return PlayerCores()[i];
+std::optional<PlayerCore> ChooseCore(const std::vector<bool>& checked,
+                                     const std::vector<PlayerCore>& table) {
+  const std::size_t count = std::min(checked.size(), table.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    if (checked[i]) return table[i];
   }
   return std::nullopt;
 }

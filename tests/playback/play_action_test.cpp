@@ -44,10 +44,53 @@ TEST(PlayTextTest, ScriptFragmentsAreCut) {
 }
 
 TEST(ChooseCoreTest, LowestCheckedCoreWins) {
-  EXPECT_EQ(ChooseCore({true, false, false, false, false})->number, 1);
-  EXPECT_EQ(ChooseCore({false, false, true, false, true})->number, 3);
-  EXPECT_EQ(ChooseCore({false, false, false, false, true})->inputName, "playurl");
-  EXPECT_FALSE(ChooseCore({false, false, false, false, false}).has_value());
+  std::vector<PlayerCore> table = BuiltInCores(platform::BuiltInSites());
+  PlayerCore own;
+  own.kind = CoreKind::kAddress;
+  own.caption = "自己的";
+  own.addressTemplate = "http://own.example/?v={url}";
+  table.push_back(own);
+  EXPECT_EQ(ChooseCore({true, false, false, false, false, false}, table)->caption, "青禾云点播");
+  EXPECT_EQ(ChooseCore({false, false, true, false, true, true}, table)->inputName, "playAddr");
+  EXPECT_EQ(ChooseCore({false, false, false, false, true, true}, table)->inputName, "playurl");
+  EXPECT_EQ(ChooseCore({false, false, false, false, false, true}, table), own);
+  EXPECT_FALSE(ChooseCore({false, false, false, false, false, false}, table).has_value());
+  // Checks beyond the table, or a table beyond the checks, choose nothing out of range.
+  EXPECT_FALSE(ChooseCore({false, false, false, false, false, false, true}, table).has_value());
+  EXPECT_FALSE(ChooseCore({false}, table).has_value());
+}
+
+TEST(BuiltInCoresTest, KeepTheirCaptionsRulesAndSiteAddresses) {
+  platform::Sites sites = platform::BuiltInSites();
+  for (int i = 0; i < kBuiltInCoreCount; ++i)
+    sites.corePageAddress[i] = "http://core" + std::to_string(i + 1) + "/";
+  struct Row {
+    const char* caption;
+    const char* input;
+    const char* link;
+    bool hidesTwice;
+  } rows[] = {{"青禾云点播", "u", "play-button", false},
+              {"松果云点播", "u", "play-button", false},
+              {"白鹭云点播", "playAddr", "playBtn", false},
+              {"竹溪云点播", "u", "play-button", true},
+              {"海棠云点播", "playurl", "playnow", false}};
+  const std::vector<PlayerCore> cores = BuiltInCores(sites);
+  ASSERT_EQ(cores.size(), 5u);
+  for (std::size_t i = 0; i < cores.size(); ++i) {
+    EXPECT_EQ(cores[i].kind, CoreKind::kForm);
+    EXPECT_EQ(cores[i].caption, rows[i].caption);
+    EXPECT_EQ(cores[i].pageAddress, sites.corePageAddress[i]);
+    EXPECT_EQ(cores[i].inputName, rows[i].input);
+    EXPECT_EQ(cores[i].playLinkName, rows[i].link);
+    EXPECT_EQ(cores[i].hidesScrollbarsBeforeScroll, rows[i].hidesTwice);
+    EXPECT_EQ(cores[i].scrollX, 100);
+    EXPECT_EQ(cores[i].scrollY, 137);
+  }
+  PlayerCore own;
+  own.caption = "自己的";
+  const std::vector<PlayerCore> table = CoreTable(sites, {own});
+  ASSERT_EQ(table.size(), 6u);
+  EXPECT_EQ(table.back(), own);
 }
 
 // Records every request of the play action in one log, so that the order can be checked. Its
@@ -55,7 +98,9 @@ TEST(ChooseCoreTest, LowestCheckedCoreWins) {
 struct Recorder : PlayControls, PlayPage, platform::Waits {
   std::vector<std::string> log;
   text::Text box;
-  std::array<bool, kCoreCount> checks{true, false, false, false, false};
+  std::vector<bool> checks{true, false, false, false, false};
+  std::vector<PlayerCore> table;  // the built-in cores and `userCores`
+  std::vector<PlayerCore> userCores;
   text::Text boxAfterLoad;  // what the user types while the page loads; empty: no change
   // A late page: how many looks find no input, then no play link.
   int inputMissingLooks = 0;
@@ -73,7 +118,7 @@ struct Recorder : PlayControls, PlayPage, platform::Waits {
     box = text::Text(text);
     log.push_back("box " + box);
   }
-  std::array<bool, kCoreCount> CoreChecks() override { return checks; }
+  std::optional<PlayerCore> SelectedCore() override { return ChooseCore(checks, table); }
   void Navigate(std::string_view address) override { log.push_back("go " + std::string(address)); }
   bool ProgramEnding() override { return ending; }
   bool Attach() override {
@@ -120,24 +165,25 @@ struct Recorder : PlayControls, PlayPage, platform::Waits {
 
 platform::Sites TestSites() {
   platform::Sites sites = platform::BuiltInSites();
-  for (int i = 0; i < kCoreCount; ++i)
+  for (int i = 0; i < kBuiltInCoreCount; ++i)
     sites.corePageAddress[i] = "http://core" + std::to_string(i + 1) + "/";
   sites.btSiteAddress = kBt;
   return sites;
 }
 
 void Play(Recorder& recorder) {
+  recorder.table = CoreTable(TestSites(), recorder.userCores);
   PlayFromAddressBox(recorder, recorder, recorder, TestSites(), recorder.presses);
 }
 
 TEST(PlayFromAddressBoxTest, RunsTheStepsInOrderForEachCore) {
-  for (int core = 1; core <= kCoreCount; ++core) {
+  for (int core = 1; core <= kBuiltInCoreCount; ++core) {
     Recorder recorder;
     recorder.box = "http://v.example/a.mp4";
-    recorder.checks = {};
+    recorder.checks.assign(kBuiltInCoreCount, false);
     recorder.checks[core - 1] = true;
     Play(recorder);
-    const PlayerCore& row = PlayerCores()[core - 1];
+    const PlayerCore& row = recorder.table[core - 1];
     std::vector<std::string> expected = {
         "go http://core" + std::to_string(core) + "/",
         "wait 1500",
@@ -177,13 +223,13 @@ TEST(PlayFromAddressBoxTest, SendsTheTidiedBoxAsItIsAfterTheLoad) {
 TEST(PlayFromAddressBoxTest, WithoutACoreOnlyTheTextIsTidied) {
   Recorder recorder;
   recorder.box = "x" + kMarker + "y";
-  recorder.checks = {};
+  recorder.checks.assign(kBuiltInCoreCount, false);
   Play(recorder);
   EXPECT_EQ(recorder.log, std::vector<std::string>{"box x\r\n"});
 
   Recorder untouched;
   untouched.box = "http://v.example/a.mp4";
-  untouched.checks = {};
+  untouched.checks.assign(kBuiltInCoreCount, false);
   Play(untouched);
   EXPECT_TRUE(untouched.log.empty());
 }
@@ -277,6 +323,43 @@ TEST(PlayFromAddressBoxTest, ANewerPressOrTheEndStopsTheWaitForALatePage) {
   EXPECT_EQ(afterInner,
             (std::vector<std::string>{"attach", "set u missing", "click play-button 0", "wait 300",
                                       "scroll 100,137", "wait 500", "hide"}));
+}
+
+TEST(PlayFromAddressBoxTest, UserCoresOfBothKinds) {
+  PlayerCore form;
+  form.caption = "表单";
+  form.pageAddress = "http://form.example/player?x=1";
+  form.inputName = "url";
+  form.playLinkName = "btn";
+  form.hidesScrollbarsBeforeScroll = true;
+  form.scrollX = 0;
+  form.scrollY = 40;
+  PlayerCore address;
+  address.kind = CoreKind::kAddress;
+  address.caption = "地址";
+  address.addressTemplate = "https://jx.example/?url={url}&t={raw}";
+
+  Recorder formPlay;
+  formPlay.box = "http://v.example/a.mp4";
+  formPlay.userCores = {form, address};
+  formPlay.checks = {false, false, false, false, false, true, false};
+  Play(formPlay);
+  EXPECT_EQ(formPlay.log,
+            (std::vector<std::string>{"go http://form.example/player?x=1", "wait 1500", "attach",
+                                      "set url=http://v.example/a.mp4 0", "click btn 0", "wait 300",
+                                      "hide", "scroll 0,40", "wait 500", "hide"}));
+
+  // The address core gets the tidied link in its address and is neither filled nor clicked;
+  // the waits and the scroll-bar steps stay.
+  Recorder addressPlay;
+  addressPlay.box = "x" + kMarker + "y";
+  addressPlay.userCores = {form, address};
+  addressPlay.checks = {false, false, false, false, false, false, true};
+  Play(addressPlay);
+  EXPECT_EQ(addressPlay.log,
+            (std::vector<std::string>{"box x\r\n", "go https://jx.example/?url=x%0D%0A&t=x\r\n",
+                                      "wait 1500", "attach", "wait 300", "scroll 100,137",
+                                      "wait 500", "hide"}));
 }
 
 }  // namespace

@@ -41,4 +41,29 @@ class ScriptedDialogs : public platform::Dialogs {
   std::vector<std::string> prompts;
 };
 
+// File choosers that answer from a script and remember their captions.
+class ScriptedFileDialogs : public platform::FileDialogs {
+ public:
+  std::optional<std::filesystem::path> AskOpenFile(std::string_view caption,
+                                                   std::string_view) override {
+    return Next(caption);
+  }
+  std::optional<std::filesystem::path> AskSaveFile(std::string_view caption, std::string_view,
+                                                   const std::filesystem::path&) override {
+    return Next(caption);
+  }
+
+  std::deque<std::optional<std::filesystem::path>> chosen;  // next answers; cancel when empty
+  std::vector<std::string> captions;
+
+ private:
+  std::optional<std::filesystem::path> Next(std::string_view caption) {
+    captions.emplace_back(caption);
+    if (chosen.empty()) return std::nullopt;
+    std::optional<std::filesystem::path> answer = chosen.front();
+    chosen.pop_front();
+    return answer;
+  }
+};
+
 }  // namespace testing_support
