@@ -8,6 +8,19 @@
 #include "text/edit.h"
 
 namespace playback {
+
+constinit const CoreField kKindField = {"kind", "类型"};
+constinit const CoreField kCaptionField = {"caption", "名称"};
+constinit const CoreField kPageField = {"page", "页面地址"};
+constinit const CoreField kInputField = {"input", "输入框名称"};
+constinit const CoreField kPlayLinkField = {"playLink", "播放链接名称"};
+constinit const CoreField kHideBeforeScrollField = {"hideScrollbarsBeforeScroll",
+                                                    "滚动前隐藏滚动条"};
+constinit const CoreField kScrollXField = {"scrollX", "水平滚动"};
+constinit const CoreField kScrollYField = {"scrollY", "垂直滚动"};
+constinit const CoreField kTemplateField = {"template", "地址模板"};
+constinit const CoreField kStartField = {"start", "启动时选用此核心"};
+
 namespace {
 
 using Json = nlohmann::ordered_json;

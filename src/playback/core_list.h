@@ -34,17 +34,18 @@ struct CoreField {
   std::string_view key;
   std::string_view label;
 };
-inline constexpr CoreField kKindField = {"kind", "类型"};
-inline constexpr CoreField kCaptionField = {"caption", "名称"};
-inline constexpr CoreField kPageField = {"page", "页面地址"};
-inline constexpr CoreField kInputField = {"input", "输入框名称"};
-inline constexpr CoreField kPlayLinkField = {"playLink", "播放链接名称"};
-inline constexpr CoreField kHideBeforeScrollField = {"hideScrollbarsBeforeScroll",
-                                                     "滚动前隐藏滚动条"};
-inline constexpr CoreField kScrollXField = {"scrollX", "水平滚动"};
-inline constexpr CoreField kScrollYField = {"scrollY", "垂直滚动"};
-inline constexpr CoreField kTemplateField = {"template", "地址模板"};
-inline constexpr CoreField kStartField = {"start", "启动时选用此核心"};
+// Defined in the logic library, so that the labels are GBK wherever they are used: a window
+// source compiles its own narrow literals as UTF-8.
+extern const CoreField kKindField;
+extern const CoreField kCaptionField;
+extern const CoreField kPageField;
+extern const CoreField kInputField;
+extern const CoreField kPlayLinkField;
+extern const CoreField kHideBeforeScrollField;
+extern const CoreField kScrollXField;
+extern const CoreField kScrollYField;
+extern const CoreField kTemplateField;
+extern const CoreField kStartField;
 
 // What is wrong with a core or a core list. Texts are GBK.
 struct CoreProblem {
