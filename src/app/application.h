@@ -58,7 +58,7 @@ struct CloseSteps {
 struct FileLocations {
   std::filesystem::path credentialsDirectory;  // the remembered credentials
   std::filesystem::path recordFile;            // the saved list
-  std::filesystem::path coresFile;             // the user's cores; empty: the default place
+  std::filesystem::path coresFile = {};        // the user's cores; empty: the default place
 };
 FileLocations DefaultFileLocations();
 

@@ -40,7 +40,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       continue;
     }
     const bool takesValue = option == "--sites" || option == "--screenshot" ||
-                            option == "--catalogue-screenshot" || demo::IsDemoOption(option);
+                            option == "--catalogue-screenshot" || option == "--cores-screenshot" ||
+                            demo::IsDemoOption(option);
     if (!takesValue) return Refuse("unknown option " + std::string(option));
     if (i + 1 >= arguments.size()) return Refuse(std::string(option) + " needs a value");
     const std::string& value = arguments[++i];
@@ -50,6 +51,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.screenshotFile = value;
     } else if (option == "--catalogue-screenshot") {
       line.catalogueScreenshotFile = value;
+    } else if (option == "--cores-screenshot") {
+      line.coresScreenshotFile = value;
     } else if (auto refused = demo::ApplyDemoOption(line.demoOptions, option, value)) {
       return Refuse(*refused);
     } else {
@@ -66,7 +69,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 std::string UsageText() {
   return std::string(
              "usage: qinghe [--demo [DEMO OPTIONS]] [--sites FILE] [--screenshot PNG]\n"
-             "              [--catalogue-screenshot PNG] [--help] [--version]\n"
+             "              [--catalogue-screenshot PNG] [--cores-screenshot PNG] [--help]\n"
+             "              [--version]\n"
              "\n"
              "  --demo        serve the bundled demo site on 127.0.0.1 and run against it;\n"
              "                it stops when the program ends\n"
@@ -75,6 +79,7 @@ std::string UsageText() {
              "  --screenshot PNG            save the main window once its first page is shown,\n"
              "                              then end\n"
              "  --catalogue-screenshot PNG  open the catalogue, save it, then end\n"
+             "  --cores-screenshot PNG      open the core manager, save it, then end\n"
              "  --help        show this text\n"
              "  --version     show the version\n"
              "\n"

@@ -25,6 +25,7 @@ struct CommandLine {
   // Pictures for the demo script: each saved once its window is shown, then the program ends.
   std::string screenshotFile;
   std::string catalogueScreenshotFile;
+  std::string coresScreenshotFile;
 };
 
 inline constexpr int kUsageExitCode = 2;

@@ -74,6 +74,9 @@ int main(int argc, char** argv) {
   } else if (!commandLine.catalogueScreenshotFile.empty()) {
     app::CatalogueScreenshotThenClose(application,
                                       QString::fromStdString(commandLine.catalogueScreenshotFile));
+  } else if (!commandLine.coresScreenshotFile.empty()) {
+    app::CoreManagerScreenshotThenClose(application,
+                                        QString::fromStdString(commandLine.coresScreenshotFile));
   }
   application.Start();
   return QApplication::exec();

@@ -1,6 +1,7 @@
 #include "app/screenshot.h"
 
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -11,7 +12,10 @@
 
 #include "app/application.h"
 #include "app/browser_box.h"
+#include "app/user_cores.h"
 #include "catalogue/catalogue_window.h"
+#include "playback/core_manager_window.h"
+#include "playback/core_select_window.h"
 
 namespace app {
 namespace {
@@ -70,6 +74,21 @@ void CatalogueScreenshotThenClose(Application& application, const QString& file)
     if (titles->topLevelItemCount() > 0) {
       titles->setCurrentItem(titles->topLevelItem(0));
       window->Handlers().ShowTitleDetail();
+    }
+    QTimer::singleShot(kPaintSettleMilliseconds, &application, [&application, window, file] {
+      if (!SavePicture(*window, file)) std::fprintf(stderr, "cannot save the screenshot\n");
+      application.Main().close();
+    });
+  });
+}
+
+void CoreManagerScreenshotThenClose(Application& application, const QString& file) {
+  QObject::connect(&application, &Application::startupFinished, &application, [&application, file] {
+    application.UserCores().OpenManager();
+    playback::CoreManagerWindow* window = application.UserCores().Manager();
+    if (!window->Cores().cores.empty()) {
+      window->List()->setCurrentRow(0);
+      window->OnEdit();
     }
     QTimer::singleShot(kPaintSettleMilliseconds, &application, [&application, window, file] {
       if (!SavePicture(*window, file)) std::fprintf(stderr, "cannot save the screenshot\n");

@@ -15,4 +15,9 @@ void ScreenshotThenClose(Application& application, const QString& file);
 // and closes the main window, which ends the program.
 void CatalogueScreenshotThenClose(Application& application, const QString& file);
 
+// For the documentation: once start-up has finished, opens "管理核心" as "管理核心…" does, with
+// the first of the user's cores in its editor, saves a picture of it to `file` and closes the
+// main window, which ends the program.
+void CoreManagerScreenshotThenClose(Application& application, const QString& file);
+
 }  // namespace app

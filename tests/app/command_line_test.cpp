@@ -64,6 +64,9 @@ TEST(CommandLineTest, ValuesReachTheirPlaces) {
   EXPECT_EQ(demo.catalogueScreenshotFile, "c.png");
   EXPECT_TRUE(demo.sitesFile.empty());
 
+  EXPECT_EQ(ParseCommandLine({"--demo", "--cores-screenshot", "k.png"}).coresScreenshotFile,
+            "k.png");
+
   const CommandLine sites = ParseCommandLine({"--sites", "s.conf", "--screenshot", "m.png"});
   EXPECT_FALSE(sites.demo);
   EXPECT_EQ(sites.sitesFile, "s.conf");
@@ -72,8 +75,9 @@ TEST(CommandLineTest, ValuesReachTheirPlaces) {
 
 TEST(CommandLineTest, UsageNamesEveryOptionAndVersionTheRelease) {
   const std::string usage = UsageText();
-  for (const char* option : {"--demo", "--sites FILE", "--help", "--version", "--screenshot",
-                             "--catalogue-screenshot", "--announce VERSION", "--catalogue"}) {
+  for (const char* option :
+       {"--demo", "--sites FILE", "--help", "--version", "--screenshot", "--catalogue-screenshot",
+        "--cores-screenshot", "--announce VERSION", "--catalogue"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(VersionText(), "qinghe 1.4\n");

@@ -41,7 +41,7 @@ TEST_F(PlayEndToEndTest, EveryCorePlaysTheSampleVideo) {
   const QString video = QString::fromStdString(site.SampleVideoUrl());
   MainWindow& main = application->Main();
 
-  for (int core = 1; core <= playback::kCoreCount; ++core) {
+  for (int core = 1; core <= playback::kBuiltInCoreCount; ++core) {
     SCOPED_TRACE(core);
     application->CoreSelect()->Box(core)->click();
     ASSERT_TRUE(application->CoreSelect()->CoreChecks()[core - 1]);
