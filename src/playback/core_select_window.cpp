@@ -46,10 +46,6 @@ CoreSelectWindow::CoreSelectWindow(platform::Dialogs& dialogs,
   BuildBoxes();
   CheckOnly(1);
   FitToBoxes();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->geometry().center() - rect().center());
-  }
-  platform::KeepOnScreen(*this);
   if (setVisualStyleMode) setVisualStyleMode(kCoreSelectVisualStyle);
 }
 
@@ -113,7 +109,9 @@ void CoreSelectWindow::FitToBoxes() {
   }
   resize(width, height);
   scroll_->setGeometry(0, 0, width, height);
-  if (isVisible()) platform::KeepOnScreen(*this);
+  // Centred on the screen, as the form places it, whatever its size now.
+  if (screen != nullptr) move(screen->geometry().center() - rect().center());
+  platform::KeepOnScreen(*this);
 }
 
 void CoreSelectWindow::SelectAtStart(int number) {

@@ -136,6 +136,7 @@ TEST_F(CoreSelectWindowTest, ShowsTheUsersCoresAfterTheBuiltInOnes) {
     const int wanted = (rows + 1) * 24 + 2;
     EXPECT_EQ(window.height(), std::min(wanted, available));
     EXPECT_GE(window.width(), 96);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(window.geometry()));
     EXPECT_EQ(window.SelectedCore(), table[0]);
   }
 
