@@ -267,11 +267,14 @@ void MainWindow::OnFullScreenRequested(QWebEngineFullScreenRequest& request) {
     return;
   }
   // A hidden window (during an update) or a program that is ending gives no screen away.
+  request.accept();
   if (!isVisible() || (fullScreenAllowed_ && !fullScreenAllowed_())) {
-    request.reject();
+    // A plain refusal leaves the engine waiting for the screen, and the page could never ask
+    // again; taken and given straight back, the page stays in the box and stays usable.
+    QTimer::singleShot(0, browser_,
+                       [this] { browser_->triggerPageAction(QWebEnginePage::ExitFullScreen); });
     return;
   }
-  request.accept();
   ShowPageFullScreen();
 }
 
