@@ -12,13 +12,45 @@
 
 namespace {
 
-constexpr std::string_view kWords[] = {
-    "{", "}", "[", "]", ",", ":", "\"", " ", "\\u00e9", "\\ud83c", "0", "-1", "1.5", "true",
-    "false", "null", "\"cores\"", "\"kind\"", "\"form\"", "\"address\"", "\"caption\"",
-    "\"page\"", "\"input\"", "\"playLink\"", "\"hideScrollbarsBeforeScroll\"", "\"scrollX\"",
-    "\"scrollY\"", "\"template\"", "\"start\"", "\"http://a/\"", "\"HTTPS://b:1/{url}\"",
-    "\"http://{raw}\"", "\"javascript:{url}\"", "\"file:///x\"", "{url}", "{raw}", "名",
-    "100000", "100001"};
+constexpr std::string_view kWords[] = {"{",
+                                       "}",
+                                       "[",
+                                       "]",
+                                       ",",
+                                       ":",
+                                       "\"",
+                                       " ",
+                                       "\\u00e9",
+                                       "\\ud83c",
+                                       "0",
+                                       "-1",
+                                       "1.5",
+                                       "true",
+                                       "false",
+                                       "null",
+                                       "\"cores\"",
+                                       "\"kind\"",
+                                       "\"form\"",
+                                       "\"address\"",
+                                       "\"caption\"",
+                                       "\"page\"",
+                                       "\"input\"",
+                                       "\"playLink\"",
+                                       "\"hideScrollbarsBeforeScroll\"",
+                                       "\"scrollX\"",
+                                       "\"scrollY\"",
+                                       "\"template\"",
+                                       "\"start\"",
+                                       "\"http://a/\"",
+                                       "\"HTTPS://b:1/{url}\"",
+                                       "\"http://{raw}\"",
+                                       "\"javascript:{url}\"",
+                                       "\"file:///x\"",
+                                       "{url}",
+                                       "{raw}",
+                                       "名",
+                                       "100000",
+                                       "100001"};
 
 }  // namespace
 

@@ -94,7 +94,8 @@ class CoreManagerWindowTest : public testing::Test {
   }
   std::vector<std::string> Captions() {
     std::vector<std::string> captions;
-    for (const PlayerCore& core : window->Cores().cores) captions.push_back(core.caption);
+    for (const PlayerCore& core : window->Cores().cores)
+      captions.push_back(core.caption);
     return captions;
   }
   std::string LastMessage() { return dialogs.shown.empty() ? "" : dialogs.shown.back().message; }
@@ -165,7 +166,8 @@ TEST_F(CoreManagerWindowTest, RefusesBadFieldsNamingTheField) {
     const char* message;
   } cases[] = {
       {true, u"甲", u"http://a.example/", u"", "“输入框名称”：不能为空"},
-      {true, u"甲", u"javascript:alert(1)", u"u", "“页面地址”：必须是带主机名的 http 或 https 地址"},
+      {true, u"甲", u"javascript:alert(1)", u"u",
+       "“页面地址”：必须是带主机名的 http 或 https 地址"},
       {true, u"", u"http://a.example/", u"u", "“名称”：不能为空"},
       {false, u"乙", u"http://a.example/?v=", u"", "“地址模板”：必须含有 {url} 或 {raw}"},
       {false, u"乙", u"file:///{raw}", u"", "“地址模板”：必须是带主机名的 http 或 https 地址"},
@@ -289,7 +291,8 @@ TEST_F(CoreManagerWindowTest, ImportAddsAfterTheCoresAndRefusesABadFileWhole) {
     ASSERT_FALSE(WriteCoreListFile(good, list));
   }
   const std::filesystem::path bad = directory / "bad.json";
-  std::ofstream(bad) << R"({"cores": [{"kind": "address", "caption": "x", "template": "http://a/{url}"},
+  std::ofstream(bad)
+      << R"({"cores": [{"kind": "address", "caption": "x", "template": "http://a/{url}"},
     {"kind": "form", "caption": "y", "page": "file:///etc/passwd", "input": "u", "playLink": "p"}]})";
 
   files.chosen = {bad, directory / "missing.json", good, std::nullopt};
@@ -316,7 +319,8 @@ TEST_F(CoreManagerWindowTest, ImportAddsAfterTheCoresAndRefusesABadFileWhole) {
 
   // An import that would pass a hundred cores is refused whole.
   UserCores many;
-  for (int k = 0; k < 98; ++k) many.cores.push_back(Address("m" + std::to_string(k)));
+  for (int k = 0; k < 98; ++k)
+    many.cores.push_back(Address("m" + std::to_string(k)));
   const std::filesystem::path large = directory / "many.json";
   ASSERT_FALSE(WriteCoreListFile(large, many));
   files.chosen = {large};
@@ -357,7 +361,8 @@ TEST_F(CoreManagerWindowTest, AListThatCannotBeSavedHoldsForThisRun) {
 
 TEST_F(CoreManagerWindowTest, AddingStopsAtAHundredCores) {
   UserCores full;
-  for (int k = 0; k < 100; ++k) full.cores.push_back(Address("c" + std::to_string(k)));
+  for (int k = 0; k < 100; ++k)
+    full.cores.push_back(Address("c" + std::to_string(k)));
   Open(full);
   EXPECT_EQ(window->List()->count(), 100);
   EXPECT_FALSE(window->Button(QStringLiteral(u"添加"))->isEnabled());

@@ -37,15 +37,14 @@ class PlayerBed {
 
   // Makes the video and starts serving. Returns what is missing, empty when all is ready.
   std::string Prepare() {
-    for (const char* file :
-         {"dplayer/dist/DPlayer.min.js", "hls.js/dist/hls.min.js", "artplayer/dist/artplayer.js",
-          "flv.js/dist/flv.min.js"}) {
+    for (const char* file : {"dplayer/dist/DPlayer.min.js", "hls.js/dist/hls.min.js",
+                             "artplayer/dist/artplayer.js", "flv.js/dist/flv.min.js"}) {
       if (!std::filesystem::exists(playersDir_ / "node_modules" / file))
         return "node_modules/" + std::string(file) + " is missing under " + playersDir_.string() +
                ": scripts/install-deps installs the npm packages";
     }
-    const std::string make = "'" + (playersDir_ / "make-media").string() + "' '" +
-                             mediaDir_.string() + "'";
+    const std::string make =
+        "'" + (playersDir_ / "make-media").string() + "' '" + mediaDir_.string() + "'";
     if (std::system(make.c_str()) != 0) return "the test video could not be made: " + make;
     for (LocalHttpServer* server : {&pages_, &frames_}) {
       httplib::Server& http = server->server();

@@ -6,127 +6,71 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QWebEnginePage>
+#include <QUrl>
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include <iterator>
 #include <string>
 
-#include "app/app_test_helpers.h"
-#include "app/application.h"
-#include "app/browser_box.h"
 #include "app/user_cores.h"
-#include "demo/demo_site.h"
-#include "platform/qt_text.h"
 #include "playback/core_manager_window.h"
 #include "playback/core_select_window.h"
-#include "players/player_bed.h"
-#include "players/player_state.h"
-#include "support/scripted_dialogs.h"
-#include "support/web_wait.h"
+#include "players/player_program_test.h"
 #include "text/codepage.h"
 
 namespace app {
 namespace {
 
-constexpr int kPlayedTimeoutMs = 30000;
+// Every built-in core shows the plain video page; the user's cores show the two pages below.
+const PlayerPage kVideoPage = {"VideoMp4", "video-mp4.html", "stream.mp4"};
+// Its input is called "url" and its play link is the link with id "btn".
+const PlayerPage kOtherNames = {"OtherNames", "other-names.html", "stream.mp4"};
+// It takes the video address in its own address: ?url=<link>.
+const PlayerPage kAddressPage = {"Address", "address-player.html", "stream.mp4"};
 
-const testing_support::PlayerPage kVideoPage = {"VideoMp4", "video-mp4.html", "stream.mp4"};
-const testing_support::PlayerPage kOtherNames = {"OtherNames", "other-names.html", "stream.mp4"};
-const testing_support::PlayerPage kAddressPage = {"Address", "address-player.html", "stream.mp4"};
-
-class UserCoresPlayTest : public testing::Test {
+class UserCoresPlayTest : public PlayerPagesTest {
  protected:
-  static void SetUpTestSuite() {
-    bed_ = new testing_support::PlayerBed(QINGHE_PLAYERS_DIR, QINGHE_PLAYER_MEDIA_DIR);
-    bedProblem_ = new std::string(bed_->Prepare());
-  }
-  static void TearDownTestSuite() {
-    delete bed_;
-    delete bedProblem_;
-  }
-
   void SetUp() override {
-    ASSERT_EQ(*bedProblem_, "");
-    ASSERT_TRUE(site.Start());
-    ASSERT_TRUE(directory.isValid());
-    const std::filesystem::path root = directory.path().toStdString();
-    files.credentialsDirectory = root;
-    files.recordFile = root / "record.dcb";
-    files.coresFile = root / "config" / "cores.json";
+    PlayerPagesTest::SetUp();
+    files.coresFile =
+        std::filesystem::path(directory.path().toStdString()) / "config" / "cores.json";
     std::filesystem::create_directories(files.coresFile.parent_path());
   }
 
   void WriteCores(const std::string& utf8Json) {
     std::ofstream(files.coresFile, std::ios::binary) << utf8Json;
   }
-
-  // Starts the program with every built-in core's page at the bed's plain video page.
-  void StartProgram() {
-    platform::Sites sites = site.Sites();
-    for (text::Text& address : sites.corePageAddress)
-      address = bed_->PageAddress(kVideoPage);
-    application = std::make_unique<Application>(sites, &dialogs, nullptr, files);
-    application->Start();
-    ASSERT_TRUE(WaitForStartup(*application));
+  std::string CoresFileBytes() {
+    std::ifstream file(files.coresFile, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   }
 
   QString Link() const { return QString::fromStdString(bed_->MediaLink(kVideoPage)); }
-
-  void PressPlayOnce() {
-    MainWindow& main = application->Main();
-    main.AddressBox()->setText(Link());
-    main.PlayButton()->click();
-  }
-
-  // Whether the page's video reaches a second of playing.
-  bool Plays() {
-    return testing_support::WaitUntil(
-        [&] {
-          const QJsonObject state =
-              testing_support::ReadPlayerState(application->Main().Browser()->page());
-          return state.value(QStringLiteral("time")).toDouble() >= 1.0;
-        },
-        kPlayedTimeoutMs);
-  }
-
+  QString ShownAddress() { return application->Main().Browser()->url().toString(); }
   playback::CoreSelectWindow& Selection() { return *application->CoreSelect(); }
-
-  static testing_support::PlayerBed* bed_;
-  static std::string* bedProblem_;
-  demo::DemoSite site;
-  QTemporaryDir directory;
-  FileLocations files;
-  testing_support::ScriptedDialogs dialogs;
-  std::unique_ptr<Application> application;
 };
-
-testing_support::PlayerBed* UserCoresPlayTest::bed_ = nullptr;
-std::string* UserCoresPlayTest::bedProblem_ = nullptr;
 
 TEST_F(UserCoresPlayTest, AFormCoreWithOtherElementNamesPlaysFromOnePress) {
   WriteCores(R"({"cores": [{"kind": "form", "caption": "别名播放", "page": ")" +
              bed_->PageAddress(kOtherNames) +
              R"(", "input": "url", "playLink": "btn", "start": true}]})");
-  StartProgram();
+  StartProgram(kVideoPage);
   EXPECT_TRUE(dialogs.shown.empty());
   // The start core is the selection instead of core 1.
   ASSERT_EQ(Selection().CoreChecks().size(), 6u);
   EXPECT_TRUE(Selection().Box(6)->isChecked());
   EXPECT_EQ(Selection().Box(6)->text(), QStringLiteral(u"别名播放"));
-  PressPlayOnce();
-  EXPECT_TRUE(Plays());
-  EXPECT_TRUE(application->Main().Browser()->url().toString().endsWith(
-      QStringLiteral("/other-names.html")));
+  PressPlay(kVideoPage);
+  ExpectPlaysWithSound(1.0);
+  EXPECT_TRUE(ShownAddress().endsWith(QStringLiteral("/other-names.html")))
+      << ShownAddress().toStdString();
 }
 
 TEST_F(UserCoresPlayTest, AnAddressCorePlaysFromOnePress) {
   WriteCores(R"({"cores": [{"kind": "address", "caption": "地址播放", "template": ")" +
              bed_->PageAddress(kAddressPage) + R"(?url={url}"}]})");
-  StartProgram();
+  StartProgram(kVideoPage);
   // Without a start core, core 1 is selected; the user's core is chosen in the selection.
   ASSERT_EQ(Selection().CoreChecks().size(), 6u);
   EXPECT_TRUE(Selection().Box(1)->isChecked());
@@ -134,15 +78,14 @@ TEST_F(UserCoresPlayTest, AnAddressCorePlaysFromOnePress) {
   Selection().Box(6)->click();
   ASSERT_EQ(dialogs.shown.size(), 1u) << "leaving core 1 asks";
   ASSERT_TRUE(Selection().Box(6)->isChecked());
-  PressPlayOnce();
-  EXPECT_TRUE(Plays());
-  const QUrl shown = application->Main().Browser()->url();
-  EXPECT_EQ(shown.query(QUrl::FullyEncoded),
+  PressPlay(kVideoPage);
+  ExpectPlaysWithSound(1.0);
+  EXPECT_EQ(application->Main().Browser()->url().query(QUrl::FullyEncoded),
             QStringLiteral("url=") + QString::fromUtf8(QUrl::toPercentEncoding(Link())));
 }
 
 TEST_F(UserCoresPlayTest, TryPlaysThroughTheEditedCoreWithoutSavingIt) {
-  StartProgram();
+  StartProgram(kVideoPage);
   Selection().show();
   Selection().ManageEntry()->click();
   playback::CoreManagerWindow* manager = application->UserCores().Manager();
@@ -156,9 +99,8 @@ TEST_F(UserCoresPlayTest, TryPlaysThroughTheEditedCoreWithoutSavingIt) {
                 QStringLiteral("?url={url}"));
   application->Main().AddressBox()->setText(Link());
   manager->Button(QStringLiteral(u"试播"))->click();
-  EXPECT_TRUE(Plays());
-  EXPECT_TRUE(application->Main().Browser()->url().toString().contains(
-      QStringLiteral("/address-player.html?url=")));
+  ExpectPlaysWithSound(1.0);
+  EXPECT_TRUE(ShownAddress().contains(QStringLiteral("/address-player.html?url=")));
   EXPECT_FALSE(std::filesystem::exists(files.coresFile));
   EXPECT_EQ(Selection().CoreChecks().size(), 5u);
   EXPECT_TRUE(dialogs.shown.empty());
@@ -168,7 +110,7 @@ TEST_F(UserCoresPlayTest, ARefusedFileIsToldOnceAndTheBuiltInCoresPlay) {
   const std::string bad =
       R"({"cores": [{"kind": "address", "caption": "x", "template": "javascript:{raw}"}]})";
   WriteCores(bad);
-  StartProgram();
+  StartProgram(kVideoPage);
   ASSERT_EQ(dialogs.shown.size(), 1u);
   const std::string message = text::GbkToUtf8(dialogs.shown[0].message);
   EXPECT_NE(message.find(files.coresFile.string()), std::string::npos) << message;
@@ -176,11 +118,11 @@ TEST_F(UserCoresPlayTest, ARefusedFileIsToldOnceAndTheBuiltInCoresPlay) {
             std::string::npos)
       << message;
   EXPECT_EQ(Selection().CoreChecks().size(), 5u);
-  PressPlayOnce();
-  EXPECT_TRUE(Plays());
+  PressPlay(kVideoPage);
+  ExpectPlaysWithSound(1.0);
+  EXPECT_TRUE(ShownAddress().endsWith(QStringLiteral("/video-mp4.html")));
   EXPECT_EQ(dialogs.shown.size(), 1u) << "told once";
-  std::ifstream kept(files.coresFile, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), bad) << "kept untouched";
+  EXPECT_EQ(CoresFileBytes(), bad) << "kept untouched";
 }
 
 }  // namespace
