@@ -293,8 +293,12 @@ std::optional<CoreProblem> ValidateCore(const PlayerCore& core) {
   return CheckScroll(core.scrollY, kScrollYField);
 }
 
+CoreProblem CoreListTooLarge() {
+  return {0, {}, text::Text(kTooBig)};
+}
+
 std::variant<UserCores, CoreProblem> ParseCoreList(std::string_view utf8Json) {
-  if (utf8Json.size() > kMaxCoreListBytes) return CoreProblem{0, {}, text::Text(kTooBig)};
+  if (utf8Json.size() > kMaxCoreListBytes) return CoreListTooLarge();
   Json document;
   try {
     document = Json::parse(utf8Json);

@@ -63,6 +63,9 @@ bool IsWebAddressWithHost(std::string_view address);
 // Checks every field of one core of its kind; the first problem found, or none.
 std::optional<CoreProblem> ValidateCore(const PlayerCore& core);
 
+// The problem of a list file larger than kMaxCoreListBytes, found without reading it.
+CoreProblem CoreListTooLarge();
+
 // Reads a core list file (UTF-8 JSON). A list that cannot be parsed, has a field of no known
 // name, a value of the wrong type or one that fails ValidateCore, more than kMaxUserCores
 // cores or more than one start core is refused as a whole.

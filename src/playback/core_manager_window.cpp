@@ -57,11 +57,11 @@ CoreManagerWindow::CoreManagerWindow(CoreManagerSeams seams, QWidget* parent)
 
   auto* layout = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
-  list_view_ = new QListWidget(this);
-  list_view_->setObjectName(QStringLiteral(u"核心列表"));
-  connect(list_view_, &QListWidget::currentRowChanged, this, [this] { EnableButtons(); });
-  connect(list_view_, &QListWidget::itemDoubleClicked, this, [this] { OnEdit(); });
-  left->addWidget(list_view_);
+  listView_ = new QListWidget(this);
+  listView_->setObjectName(QStringLiteral(u"核心列表"));
+  connect(listView_, &QListWidget::currentRowChanged, this, [this] { EnableButtons(); });
+  connect(listView_, &QListWidget::itemDoubleClicked, this, [this] { OnEdit(); });
+  left->addWidget(listView_);
   auto* buttons = new QGridLayout;
   const auto add = [&](const QString& caption, int row, int column, auto handler) {
     auto* button = new QPushButton(caption, this);
@@ -177,10 +177,10 @@ void CoreManagerWindow::StopEditing() {
 // While a core is edited the list keeps still: it is confirmed or cancelled first.
 void CoreManagerWindow::EnableButtons() {
   const bool idle = editing_ == Editing::kNone;
-  const int row = list_view_->currentRow();
+  const int row = listView_->currentRow();
   const int count = static_cast<int>(list_.cores.size());
   const bool chosen = row >= 0 && row < count;
-  list_view_->setEnabled(idle);
+  listView_->setEnabled(idle);
   Button(QStringLiteral(u"添加"))->setEnabled(idle && list_.cores.size() < kMaxUserCores);
   Button(QStringLiteral(u"编辑"))->setEnabled(idle && chosen);
   Button(QStringLiteral(u"删除"))->setEnabled(idle && chosen);
@@ -238,14 +238,14 @@ void CoreManagerWindow::OnAdd() {
 }
 
 void CoreManagerWindow::OnEdit() {
-  const int row = list_view_->currentRow();
+  const int row = listView_->currentRow();
   if (editing_ != Editing::kNone || row < 0 || row >= static_cast<int>(list_.cores.size())) return;
   editedRow_ = static_cast<std::size_t>(row);
   StartEditing(Editing::kExisting, list_.cores[editedRow_], list_.startCore == editedRow_);
 }
 
 void CoreManagerWindow::OnRemove() {
-  const int row = list_view_->currentRow();
+  const int row = listView_->currentRow();
   if (editing_ != Editing::kNone || row < 0 || row >= static_cast<int>(list_.cores.size())) return;
   const auto index = static_cast<std::size_t>(row);
   const QString question =
@@ -264,7 +264,7 @@ void CoreManagerWindow::OnRemove() {
 }
 
 void CoreManagerWindow::OnMove(int step) {
-  const int row = list_view_->currentRow();
+  const int row = listView_->currentRow();
   const int other = row + step;
   const int count = static_cast<int>(list_.cores.size());
   if (editing_ != Editing::kNone || row < 0 || row >= count || other < 0 || other >= count) return;
@@ -305,7 +305,7 @@ void CoreManagerWindow::OnImport() {
   UserCores next = list_;
   next.cores.insert(next.cores.end(), imported.cores.begin(), imported.cores.end());
   const int firstNew = static_cast<int>(list_.cores.size());
-  Apply(std::move(next), imported.cores.empty() ? list_view_->currentRow() : firstNew);
+  Apply(std::move(next), imported.cores.empty() ? listView_->currentRow() : firstNew);
 }
 
 void CoreManagerWindow::OnExport() {
@@ -366,10 +366,10 @@ void CoreManagerWindow::Apply(UserCores next, int row) {
 }
 
 void CoreManagerWindow::Refill(int row) {
-  list_view_->clear();
+  listView_->clear();
   for (std::size_t i = 0; i < list_.cores.size(); ++i)
-    list_view_->addItem(RowText(list_.cores[i], list_.startCore == i));
-  list_view_->setCurrentRow(row);
+    listView_->addItem(RowText(list_.cores[i], list_.startCore == i));
+  listView_->setCurrentRow(row);
   EnableButtons();
 }
 

@@ -38,7 +38,7 @@ class CoreManagerWindow : public QWidget {
   explicit CoreManagerWindow(CoreManagerSeams seams, QWidget* parent = nullptr);
 
   const UserCores& Cores() const { return list_; }
-  QListWidget* List() const { return list_view_; }
+  QListWidget* List() const { return listView_; }
   // The buttons by caption: "添加" "编辑" "删除" "上移" "下移" "导入…" "导出…" "试播" "确定"
   // "取消" "关闭".
   QPushButton* Button(const QString& caption) const;
@@ -74,7 +74,7 @@ class CoreManagerWindow : public QWidget {
   Editing editing_ = Editing::kNone;
   std::size_t editedRow_ = 0;
 
-  QListWidget* list_view_ = nullptr;
+  QListWidget* listView_ = nullptr;
   QFormLayout* form_ = nullptr;
   QComboBox* kind_ = nullptr;
   QLineEdit* caption_ = nullptr;

@@ -24,8 +24,7 @@ std::variant<UserCores, CoreProblem> ReadCoreListFile(const std::filesystem::pat
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(file, error);
   if (error) return CoreProblem{0, {}, text::Text(kUnreadable)};
-  // The parser refuses a file this large without reading it all.
-  if (size > kMaxCoreListBytes) return ParseCoreList(std::string(kMaxCoreListBytes + 1, ' '));
+  if (size > kMaxCoreListBytes) return CoreListTooLarge();
   const std::optional<std::string> bytes = platform::ReadWholeFile(file);
   if (!bytes) return CoreProblem{0, {}, text::Text(kUnreadable)};
   return ParseCoreList(*bytes);

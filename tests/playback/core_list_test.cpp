@@ -336,5 +336,15 @@ TEST(CoreStoreTest, AFileThatCannotBeReadIsRefused) {
   EXPECT_TRUE(std::filesystem::is_directory(file));
 }
 
+TEST(CoreStoreTest, AFileTooLargeIsRefused) {
+  TemporaryDirectory directory;
+  const std::filesystem::path file = directory.path() / "cores.json";
+  WriteBytes(file, List("") + std::string(kMaxCoreListBytes, ' '));
+  CoreStore store(file);
+  const std::optional<text::Text> message = store.Load();
+  ASSERT_TRUE(message.has_value());
+  EXPECT_NE(message->find("文件太大"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace playback
