@@ -303,7 +303,7 @@ TEST(ApplicationTest, StartupRunsItsStepsInOrder) {
   ASSERT_NE(application.CoreSelect(), nullptr);
   EXPECT_FALSE(application.CoreSelect()->isVisible());
   EXPECT_EQ(application.CoreSelect()->CoreChecks(),
-            (std::array<bool, 5>{true, false, false, false, false}));
+            (std::vector<bool>{true, false, false, false, false}));
 }
 
 TEST(ApplicationTest, StartupScrollsTheLoadedPageAndHidesItsScrollBars) {
