@@ -98,8 +98,10 @@ std::optional<double> BareRun(const PlayerPage& kind) {
 
 void BM_PressToFirstFrame(benchmark::State& state, const PlayerPage* kind) {
   // Once each before measuring: the disk cache is warm, the engine's processes are up.
-  ProgramRun(*kind);
-  BareRun(*kind);
+  if (!ProgramRun(*kind) || !BareRun(*kind)) {
+    state.SkipWithError("the page did not play once before measuring");
+    return;
+  }
   double qingheTotal = 0;
   double bareTotal = 0;
   bool qingheFirst = true;

@@ -48,6 +48,9 @@ class PlayerBed {
     if (std::system(make.c_str()) != 0) return "the test video could not be made: " + make;
     for (LocalHttpServer* server : {&pages_, &frames_}) {
       httplib::Server& http = server->server();
+      // A legacy name for script, which cpp-httplib does not compress: it would answer
+      // Chromium's "br" with Brotli at its slowest setting, seconds for a player's script.
+      http.set_file_extension_and_mimetype_mapping("js", "application/x-javascript");
       http.set_file_extension_and_mimetype_mapping("m3u8", "application/vnd.apple.mpegurl");
       http.set_file_extension_and_mimetype_mapping("ts", "video/mp2t");
       http.set_file_extension_and_mimetype_mapping("flv", "video/x-flv");

@@ -60,6 +60,10 @@ struct FullscreenCase {
   bool maximised;  // the window is maximised before
 };
 
+void PrintTo(const FullscreenCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 const FullscreenCase kFullscreenCases[] = {
     {"DPlayerButtonThenEscape", &kPlayerPages[0], ".dplayer-full-icon", 0.5, 0.5, Gesture::kButton,
      Gesture::kEscape, false},
