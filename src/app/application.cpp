@@ -88,7 +88,11 @@ FileLocations DefaultFileLocations() {
 
 SkinLoadingSeams DefaultSkinLoadingSeams(platform::Dialogs& dialogs) {
   SkinLoadingSeams seams;
-  seams.programDirectory = platform::RunDirectory();
+  // Only a program in a directory of its user's own keeps its engine beside itself; an
+  // installed one would leave a file behind that its package does not know.
+  if (const std::filesystem::path program = platform::RunDirectory();
+      platform::IsUsersOwnDirectory(program))
+    seams.programDirectory = program;
   seams.dataDirectory = platform::DataDirectory();
   seams.libraryImage = skin::StoredLibraryImage();
   seams.storedSkin = skin::StoredSkin;
