@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "account/credentials_file.h"
 #include "account/login.h"
 #include "account/login_window.h"
 #include "app/browser_box.h"
@@ -17,7 +18,9 @@
 #include "app/link_actions.h"
 #include "app/link_label.h"
 #include "library/record_file.h"
+#include "library/saved_list.h"
 #include "library/saved_list_window.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/qt_text.h"
 #include "platform/visual_style.h"
@@ -112,16 +115,35 @@ Application::Application(platform::Sites sites, platform::Dialogs* dialogs, plat
       dialogs_(dialogs != nullptr ? dialogs : &qtDialogs_),
       waits_(waits != nullptr ? waits : &qtWaits_),
       previousBlockingCalls_(platform::InstallBlockingCallRunner(&blockingCalls_)) {
+  RemoveStaleCopies();
   // Hidden windows and closed secondary windows never end the program, not even when the main
   // window is hidden during an update; only the main window's close and the update do.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   mainWindow_ = std::make_unique<MainWindow>(sites_, *dialogs_, shell_, *waits_, pageObject_);
   mainWindow_->SetPlayHandler([this] { PlayFromAddressBox(); });
   mainWindow_->SetClosingHandler([this] { OnMainWindowClosing(); });
+  endSignals_ = std::make_unique<platform::QtEndSignals>([this] { OnEndRequested(); });
   catalogue_ = std::make_unique<CatalogueOpener>(*this);
   skin_ = std::make_unique<SkinLoading>(DefaultSkinLoadingSeams(*dialogs_));
   mainWindow_->SetLinkHandler(MainWindow::Link::kCatalogue, [this] { OpenCatalogue(); });
   WireSubsystems();
+}
+
+void Application::RemoveStaleCopies() {
+  // A save that was killed half-way leaves its temporary copy; the credentials' copies hold the
+  // password in clear text.
+  platform::RemoveStaleTemporaries(account::CredentialsFilePath(files_.credentialsDirectory));
+  platform::RemoveStaleTemporaries(files_.recordFile);
+  platform::RemoveStaleTemporaries(platform::DataDirectory() / kSkinLibraryFileName);
+}
+
+void Application::OnEndRequested() {
+  // An update that replaced the program ends it without the close steps; nothing is left.
+  if (closingDown_) {
+    QCoreApplication::exit(0);
+    return;
+  }
+  OnMainWindowClosing();
 }
 
 Application::~Application() {
@@ -146,9 +168,11 @@ void Application::WireSubsystems() {
   };
   closing_.saveSavedList = [this] {
     if (!savedListWindow_) return;
-    // The program is ending and its windows with it; the old record file is still whole.
+    // The program is ending and its windows with it; the old record file is still whole, but
+    // this session's list is lost, and the user is told so.
     if (const std::error_code error = savedListWindow_->SaveSavedList()) {
       std::fprintf(stderr, "qinghe: the saved list was not written: %s\n", error.message().c_str());
+      library::ReportUnsavedList(files_.recordFile, *dialogs_);
     }
   };
 }

@@ -12,6 +12,7 @@
 #include "app/skin_loading.h"
 #include "net/page_fetch.h"
 #include "platform/qt_dialogs.h"
+#include "platform/qt_end_signals.h"
 #include "platform/qt_shell_open.h"
 #include "platform/qt_waits.h"
 #include "platform/sites.h"
@@ -87,6 +88,9 @@ class Application : public QObject {
 
   void OnMainWindowCreated();
   void OnMainWindowClosing();
+  // SIGTERM, SIGHUP, SIGINT or the end of the desktop session: the close box's writes, then
+  // the end.
+  void OnEndRequested();
   void PlayFromAddressBox();
   // Writes the link into the address box and plays it.
   void PlayLink(const text::Text& link);
@@ -127,6 +131,7 @@ class Application : public QObject {
   void LoadLoginWindow();
   void LoadSavedListWindow();
   void WireSubsystems();
+  void RemoveStaleCopies();
   void RunUpdateCheck();
 
   platform::Sites sites_;
@@ -139,6 +144,8 @@ class Application : public QObject {
   // Keeps the windows painting during every network transfer of the program.
   platform::QtBlockingCallRunner blockingCalls_;
   platform::BlockingCallRunner* previousBlockingCalls_ = nullptr;
+  // Logging out, a kill and Ctrl-C end the program as its close box does.
+  std::unique_ptr<platform::QtEndSignals> endSignals_;
   PageObject pageObject_;
   net::CurlPageFetch pageFetch_;
   std::unique_ptr<SkinLoading> skin_;
