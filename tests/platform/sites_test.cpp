@@ -76,7 +76,9 @@ TEST(SitesTest, AddressesMustBeWebAddressesWithAHost) {
 
 TEST(SitesTest, TextMustBeUtf8InCharactersGbkHas) {
   // A byte-order mark at the start is skipped; inside a line it is no key.
-  auto withMark = ParseSites("\xEF\xBB\xBF" "ForumBase=http://127.0.0.1:1/\n");
+  auto withMark = ParseSites(
+      "\xEF\xBB\xBF"
+      "ForumBase=http://127.0.0.1:1/\n");
   ASSERT_TRUE(std::holds_alternative<Sites>(withMark));
   EXPECT_EQ(std::get<Sites>(withMark).forumBase, "http://127.0.0.1:1/");
   // The value is GBK in the result.
@@ -89,7 +91,10 @@ TEST(SitesTest, TextMustBeUtf8InCharactersGbkHas) {
   EXPECT_EQ(ErrorOf("# \xFF\n"), "line 1: not UTF-8 text");
   EXPECT_EQ(ErrorOf("ForumBase=http://a/\xC0\xAF\n"), "line 1: not UTF-8 text");  // overlong "/"
   EXPECT_EQ(ErrorOf("ForumBase=http://a/\xED\xA0\x80\n"), "line 1: not UTF-8 text");  // surrogate
-  EXPECT_EQ(ErrorOf("\n\n\xEF\xBB\xBF" "ForumBase=http://a/\n").rfind("line 3: unknown key", 0), 0u);
+  EXPECT_EQ(ErrorOf("\n\n\xEF\xBB\xBF"
+                    "ForumBase=http://a/\n")
+                .rfind("line 3: unknown key", 0),
+            0u);
   // U+1F600 is valid UTF-8 that GBK lacks; it must not become a "?" in the address.
   EXPECT_EQ(ErrorOf("ForumBase=http://a/\xF0\x9F\x98\x80\n").rfind("line 1: ForumBase holds", 0),
             0u);
