@@ -122,7 +122,8 @@ Application::Application(platform::Sites sites, platform::Dialogs* dialogs, plat
   mainWindow_ = std::make_unique<MainWindow>(sites_, *dialogs_, shell_, *waits_, pageObject_);
   mainWindow_->SetPlayHandler([this] { PlayFromAddressBox(); });
   mainWindow_->SetClosingHandler([this] { OnMainWindowClosing(); });
-  endSignals_ = std::make_unique<platform::QtEndSignals>([this] { OnEndRequested(); });
+  endSignals_ = std::make_unique<platform::QtEndSignals>([this] { OnEndRequested(); },
+                                                         [this] { SaveForSessionEnd(); });
   catalogue_ = std::make_unique<CatalogueOpener>(*this);
   skin_ = std::make_unique<SkinLoading>(DefaultSkinLoadingSeams(*dialogs_));
   mainWindow_->SetLinkHandler(MainWindow::Link::kCatalogue, [this] { OpenCatalogue(); });
@@ -135,6 +136,12 @@ void Application::RemoveStaleCopies() {
   platform::RemoveStaleTemporaries(account::CredentialsFilePath(files_.credentialsDirectory));
   platform::RemoveStaleTemporaries(files_.recordFile);
   platform::RemoveStaleTemporaries(platform::DataDirectory() / kSkinLibraryFileName);
+}
+
+void Application::SaveForSessionEnd() {
+  if (closingDown_) return;
+  Run(closing_.rewriteCredentials);
+  Run(closing_.saveSavedList);
 }
 
 void Application::OnEndRequested() {

@@ -88,9 +88,11 @@ class Application : public QObject {
 
   void OnMainWindowCreated();
   void OnMainWindowClosing();
-  // SIGTERM, SIGHUP, SIGINT or the end of the desktop session: the close box's writes, then
-  // the end.
+  // SIGTERM, SIGHUP or SIGINT: the close box's writes, then the end.
   void OnEndRequested();
+  // The desktop session is about to end: the close box's writes; the session manager ends the
+  // program afterwards.
+  void SaveForSessionEnd();
   void PlayFromAddressBox();
   // Writes the link into the address box and plays it.
   void PlayLink(const text::Text& link);

@@ -29,7 +29,8 @@ void OnEndSignal(int number) {
 
 }  // namespace
 
-QtEndSignals::QtEndSignals(std::function<void()> onEnd) : onEnd_(std::move(onEnd)) {
+QtEndSignals::QtEndSignals(std::function<void()> onEnd, std::function<void()> onSessionSave)
+    : onEnd_(std::move(onEnd)), onSessionSave_(std::move(onSessionSave)) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, endSockets) != 0) return;
   notifier_ = new QSocketNotifier(endSockets[0], QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] { OnSignalled(); });
@@ -42,8 +43,9 @@ QtEndSignals::QtEndSignals(std::function<void()> onEnd) : onEnd_(std::move(onEnd
   }
   // The session manager asks every program to save before the session ends.
   if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    connect(application, &QGuiApplication::commitDataRequest, this,
-            [this](QSessionManager&) { OnSignalled(); });
+    connect(application, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+      if (onSessionSave_) onSessionSave_();
+    });
   }
 }
 

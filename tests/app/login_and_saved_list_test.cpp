@@ -193,6 +193,14 @@ TEST_F(LoginAndSavedListTest, EndSignalsWriteWhatTheCloseBoxWrites) {
     EXPECT_TRUE(application->Ending());
     EXPECT_EQ(Bytes(files.recordFile).rfind(G("名称：0") + name + "----0http://signal/", 0), 0u);
   }
+
+  // At the session's end the session manager asks for the writes, and ends the program itself.
+  auto application = StartProgram();
+  application->SavedList()->AddSavedEntry(G("会话"), "http://session/");
+  application->SaveForSessionEnd();
+  EXPECT_FALSE(application->Ending());
+  EXPECT_EQ(Bytes(files.recordFile).rfind(G("名称：0会话----0http://session/"), 0), 0u);
+  CloseProgram(*application);
 }
 
 // Saves killed half-way leave copies, those of the credentials with the password in clear
