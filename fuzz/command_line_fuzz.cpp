@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "demo/demo_options.h"
 #include "fuzz_support.h"
 #include "platform/sites.h"
 
@@ -70,12 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (line.action == Action::kRun) {
     FUZZ_CHECK(!(line.demo && !line.sitesFile.empty()));
+    // An option's value is no option, even when it reads "--sites".
     bool sitesGiven = false;
     for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
-      if (arguments[i] == "--sites") {
-        sitesGiven = true;
+      const std::string& option = arguments[i];
+      if (option == "--sites") sitesGiven = true;
+      if (option == "--sites" || option == "--screenshot" || option == "--catalogue-screenshot" ||
+          demo::IsDemoOption(option))
         ++i;
-      }
     }
     FUZZ_CHECK(sitesGiven == !line.sitesFile.empty());
   }
