@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "demo/demo_options.h"
+#include "demo/demo_site.h"
 
 namespace app {
 
@@ -22,6 +23,8 @@ struct CommandLine {
   // Serve the bundled demo site on loopback ports and run against it.
   bool demo = false;
   demo::DemoOptions demoOptions;
+  // The demo site's main server listens here and its player cores on the ports after it.
+  int demoFirstPort = demo::kDefaultFirstPort;
   // Pictures for the demo script: each saved once its window is shown, then the program ends.
   std::string screenshotFile;
   std::string catalogueScreenshotFile;

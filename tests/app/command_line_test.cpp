@@ -37,6 +37,12 @@ TEST(CommandLineTest, OptionsAsATable) {
       {{"--announce", "1.5"}, Action::kRefused, "the demo site's options need --demo"},
       {{"--demo", "--catalogue", "huge"}, Action::kRefused, "--catalogue is normal or large"},
       {{"--demo", "--update-length", "maybe"}, Action::kRefused, "--update-length is yes or no"},
+      {{"--demo", "--demo-port", "50000"}, Action::kRun, ""},
+      {{"--demo-port", "50000"}, Action::kRefused, "the demo site's options need --demo"},
+      {{"--demo", "--demo-port"}, Action::kRefused, "--demo-port needs a value"},
+      {{"--demo", "--demo-port", "0"}, Action::kRefused, "--demo-port needs a number"},
+      {{"--demo", "--demo-port", "65531"}, Action::kRefused, "--demo-port needs a number"},
+      {{"--demo", "--demo-port", "80x"}, Action::kRefused, "--demo-port needs a number"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -63,6 +69,9 @@ TEST(CommandLineTest, ValuesReachTheirPlaces) {
   EXPECT_TRUE(demo.demoOptions.offer.gzip);
   EXPECT_EQ(demo.catalogueScreenshotFile, "c.png");
   EXPECT_TRUE(demo.sitesFile.empty());
+  EXPECT_EQ(demo.demoFirstPort, demo::kDefaultFirstPort) << "fixed ports unless told";
+  EXPECT_EQ(ParseCommandLine({"--demo", "--demo-port", "50000"}).demoFirstPort, 50000);
+  EXPECT_EQ(ParseCommandLine({"--demo", "--demo-port", "65530"}).demoFirstPort, 65530);
 
   const CommandLine sites = ParseCommandLine({"--sites", "s.conf", "--screenshot", "m.png"});
   EXPECT_FALSE(sites.demo);
@@ -72,8 +81,9 @@ TEST(CommandLineTest, ValuesReachTheirPlaces) {
 
 TEST(CommandLineTest, UsageNamesEveryOptionAndVersionTheRelease) {
   const std::string usage = UsageText();
-  for (const char* option : {"--demo", "--sites FILE", "--help", "--version", "--screenshot",
-                             "--catalogue-screenshot", "--announce VERSION", "--catalogue"}) {
+  for (const char* option :
+       {"--demo", "--sites FILE", "--help", "--version", "--screenshot", "--catalogue-screenshot",
+        "--announce VERSION", "--catalogue", "--demo-port N"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(VersionText(), "qinghe 1.4\n");
