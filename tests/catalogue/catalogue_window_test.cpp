@@ -28,6 +28,7 @@
 #include "demo/demo_site.h"
 #include "net/page_fetch.h"
 #include "platform/qt_text.h"
+#include "platform/qt_waits.h"
 #include "support/scripted_dialogs.h"
 
 namespace catalogue {
@@ -424,6 +425,57 @@ TEST_F(CatalogueWindowTest, CellsShowTheirWholeTextAsATooltip) {
   window->SetResourceRows({"http://127.0.0.1/a-very-long-address/" + std::string(300, 'x')});
   const QTreeWidgetItem* resource = window->ResourceList()->topLevelItem(0);
   EXPECT_EQ(resource->toolTip(0), resource->text(0));
+}
+
+// Real re-entry: the notices wait while the window handles its events, so a click of the mouse
+// on another title during a notice runs that title's whole detail inside the wait. The list
+// ends with the title clicked last, for either notice.
+TEST_F(CatalogueWindowTest, ATitleClickedDuringAnotherTitlesNoticeShowsItsOwnResources) {
+  platform::QtWaits realWaits;
+  const platform::Sites sites = site.Sites();
+  CatalogueWindow live(host, *fetch, dialogs, realWaits,
+                       CatalogueSites{sites.catalogueBase, sites.resourceBase});
+  live.show();
+  live.Handlers().OnCatalogueCreated();
+  QTreeWidget* titles = live.TitleList();
+  ASSERT_GE(titles->topLevelItemCount(), 2);
+  host.loggedIn = true;
+  // With "获取双重资源" ticked a title with addresses shows the 500 ms notice; a detail page
+  // that holds none shows the 300 ms one.
+  live.DoubleResourcesBox()->click();
+  ASSERT_TRUE(live.DoubleResourcesBox()->isChecked());
+
+  // What the second title alone shows.
+  ClickRow(titles, 1);
+  std::vector<text::Text> alone = live.ResourceRows();
+  ASSERT_FALSE(alone.empty());
+
+  struct Case {
+    const char* name;
+    std::string firstTitlesPage;  // empty: the listed page
+  };
+  const Case cases[] = {{"the 500 ms notice", ""}, {"the 300 ms notice", "/d/none.html"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.firstTitlesPage.empty()) {
+      titles->topLevelItem(0)->setData(5, Qt::UserRole,
+                                       QByteArray::fromStdString(c.firstTitlesPage));
+    }
+    bool clickedDuringNotice = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &live, [&] {
+      const std::vector<text::Text> rows = live.ResourceRows();
+      if (clickedDuringNotice || rows.empty() || rows[0].rfind("http", 0) == 0) return;
+      clickedDuringNotice = true;
+      ClickRow(titles, 1);
+    });
+    poll.start(5);
+    ClickRow(titles, 0);
+    poll.stop();
+    EXPECT_TRUE(clickedDuringNotice);
+    EXPECT_EQ(live.ResourceRows(), alone);
+  }
+  EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(CatalogueWindowTest, PosterShowsJpegAndPngScaledAndClearsOnBadBytes) {
