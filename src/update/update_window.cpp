@@ -206,6 +206,8 @@ void UpdateWindow::RemoveTemporaryFile() {
 
 void UpdateWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // The skin's style sheet reaches the labels' fonts only once the window is polished.
+  FitSizeAndSpeed();
   if (placed_) return;
   placed_ = true;
   setFixedSize(platform::ClientSizeForOuter(*this, {kOuterWidth, kOuterHeight}));
