@@ -197,6 +197,7 @@ void Application::RunUpdateCheck() {
     QCoreApplication::exit(0);
   };
   seams.paths = update::DefaultUpdatePaths();
+  seams.settings.newProgramArguments = newProgramArguments_;
   updater_ = std::make_unique<update::Updater>(std::move(seams));
   updater_->UpdateCheck();
 }

@@ -1,6 +1,9 @@
 #include "app/command_line.h"
 
+#include <filesystem>
 #include <string_view>
+
+#include "platform/program_files.h"
 
 namespace app {
 namespace {
@@ -63,6 +66,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
+std::vector<std::string> NewProgramArguments(const CommandLine& line) {
+  std::vector<std::string> arguments;
+  if (line.demo) {
+    arguments.push_back("--demo");
+    if (line.demoOptions.catalogue == demo::CatalogueSize::kLarge) {
+      arguments.insert(arguments.end(), {"--catalogue", "large"});
+    }
+  }
+  if (!line.sitesFile.empty()) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(line.sitesFile, error);
+    arguments.insert(arguments.end(), {"--sites", error ? line.sitesFile : absolute.string()});
+  }
+  return arguments;
+}
+
 std::string UsageText() {
   return std::string(
              "usage: qinghe [--demo [DEMO OPTIONS]] [--sites FILE] [--screenshot PNG]\n"
@@ -83,7 +102,7 @@ std::string UsageText() {
 }
 
 std::string VersionText() {
-  return std::string("qinghe ") + QINGHE_VERSION + "\n";
+  return std::string(platform::kProgramName) + " " + QINGHE_VERSION + "\n";
 }
 
 }  // namespace app
