@@ -1,7 +1,10 @@
 #include "app/command_line.h"
 
 #include <charconv>
+#include <filesystem>
 #include <string_view>
+
+#include "platform/program_files.h"
 
 namespace app {
 namespace {
@@ -75,6 +78,26 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
+std::vector<std::string> NewProgramArguments(const CommandLine& line) {
+  std::vector<std::string> arguments;
+  if (line.demo) {
+    arguments.push_back("--demo");
+    if (line.demoOptions.catalogue == demo::CatalogueSize::kLarge) {
+      arguments.insert(arguments.end(), {"--catalogue", "large"});
+    }
+    // The addresses kept in the saved list name the demo's ports.
+    if (line.demoFirstPort != demo::kDefaultFirstPort) {
+      arguments.insert(arguments.end(), {"--demo-port", std::to_string(line.demoFirstPort)});
+    }
+  }
+  if (!line.sitesFile.empty()) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(line.sitesFile, error);
+    arguments.insert(arguments.end(), {"--sites", error ? line.sitesFile : absolute.string()});
+  }
+  return arguments;
+}
+
 std::string UsageText() {
   return std::string(
              "usage: qinghe [--demo [--demo-port N] [DEMO OPTIONS]] [--sites FILE]\n"
@@ -100,7 +123,7 @@ std::string UsageText() {
 }
 
 std::string VersionText() {
-  return std::string("qinghe ") + QINGHE_VERSION + "\n";
+  return std::string(platform::kProgramName) + " " + QINGHE_VERSION + "\n";
 }
 
 }  // namespace app

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   app::InstallProgramIcon();
 
   app::Application application(std::move(sites));
+  application.SetNewProgramArguments(app::NewProgramArguments(commandLine));
   if (!commandLine.screenshotFile.empty()) {
     app::ScreenshotThenClose(application, QString::fromStdString(commandLine.screenshotFile));
   } else if (!commandLine.catalogueScreenshotFile.empty()) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,29 @@ TEST(CommandLineTest, ValuesReachTheirPlaces) {
   EXPECT_FALSE(sites.demo);
   EXPECT_EQ(sites.sitesFile, "s.conf");
   EXPECT_EQ(sites.screenshotFile, "m.png");
+}
+
+// A new version runs against the same sites; it takes no update offer of the demo site again and
+// takes no pictures.
+TEST(CommandLineTest, TheNewVersionIsStartedWithTheSameSites) {
+  const std::string cwd = std::filesystem::current_path().string();
+  const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> cases = {
+      {{}, {}},
+      {{"--screenshot", "m.png"}, {}},
+      {{"--demo"}, {"--demo"}},
+      {{"--demo", "--catalogue", "large", "--announce", "1.5", "--update-file", "/tmp/new",
+        "--update-name", "q", "--update-length", "no", "--catalogue-screenshot", "c.png"},
+       {"--demo", "--catalogue", "large"}},
+      {{"--demo", "--catalogue", "normal", "--announce", "1.5"}, {"--demo"}},
+      {{"--demo", "--demo-port", "50000"}, {"--demo", "--demo-port", "50000"}},
+      {{"--sites", "/etc/q h/s.conf"}, {"--sites", "/etc/q h/s.conf"}},
+      {{"--sites", "s.conf", "--screenshot", "m.png"}, {"--sites", cwd + "/s.conf"}},
+  };
+  for (const auto& [arguments, expected] : cases) {
+    const CommandLine line = ParseCommandLine(arguments);
+    ASSERT_EQ(line.action, CommandLine::Action::kRun);
+    EXPECT_EQ(NewProgramArguments(line), expected) << testing::PrintToString(arguments);
+  }
 }
 
 TEST(CommandLineTest, UsageNamesEveryOptionAndVersionTheRelease) {
