@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 
 namespace platform {
@@ -9,10 +11,24 @@ std::filesystem::path RunDirectory();
 
 // The per-user data directory, $XDG_DATA_HOME/qinghe or ~/.local/share/qinghe, created on
 // first use with access for its owner only. It holds the record file and the remembered
-// credentials.
+// credentials. Without either variable it is FallbackDataDirectory under the temporary
+// directory, the same one for the whole run.
 std::filesystem::path DataDirectory();
 
-// The per-user configuration directory, $XDG_CONFIG_HOME/qinghe or ~/.config/qinghe. It is not
+// A directory under `temporary` for a user without a home: "qinghe-UID" when it is a real
+// directory (no symbolic link) of the user that nobody else may write, created so when
+// missing; otherwise, since another user made it, a fresh private "qinghe-UID-XXXXXX". Empty
+// when neither can be had.
+std::filesystem::path FallbackDataDirectory(const std::filesystem::path& temporary);
+
+// Whether `directory` is a directory that `user` owns and nobody else may write, so that the
+// program may keep its files there. Root owns every system directory, where installed programs
+// live; for root no directory counts.
+bool IsUsersOwnDirectory(const std::filesystem::path& directory, uid_t user);
+bool IsUsersOwnDirectory(const std::filesystem::path& directory);
+
+// The per-user configuration directory, $XDG_CONFIG_HOME/qinghe or ~/.config/qinghe (without
+// either, the data directory). It is not
 // created here: only a save makes it.
 std::filesystem::path ConfigDirectory();
 
