@@ -26,19 +26,6 @@ bool IsPrivateDirectoryOf(const std::filesystem::path& directory, uid_t user) {
          (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-// $<variable>/qinghe, or ~/<fallback>/qinghe when the variable is unset or empty.
-std::filesystem::path UserDirectory(const char* variable, const std::filesystem::path& fallback) {
-  std::filesystem::path base;
-  if (const char* xdg = std::getenv(variable); xdg != nullptr && *xdg != '\0') {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    base = std::filesystem::path(home) / fallback;
-  } else {
-    base = std::filesystem::temp_directory_path();
-  }
-  return base / kDataFolderName;
-}
-
 }  // namespace
 
 std::filesystem::path RunDirectory() {

@@ -43,6 +43,33 @@ TEST(DataDirectoryTest, IsCreatedForItsOwnerOnlyUnderXdgDataHome) {
   fs::remove_all(pattern);
 }
 
+TEST(ConfigDirectoryTest, FollowsXdgConfigHomeThenHomeAndIsNotCreated) {
+  const char* names[] = {"HOME", "XDG_CONFIG_HOME"};
+  std::string saved[2];
+  bool had[2];
+  for (int i = 0; i < 2; ++i) {
+    const char* value = std::getenv(names[i]);
+    had[i] = value != nullptr;
+    saved[i] = had[i] ? value : "";
+  }
+  const fs::path missing = fs::path(::testing::TempDir()) / "no-such-config-home";
+  ::setenv("XDG_CONFIG_HOME", missing.c_str(), 1);
+  const fs::path fromXdg = ConfigDirectory();
+  ::setenv("XDG_CONFIG_HOME", "", 1);
+  ::setenv("HOME", "/home/someone", 1);
+  const fs::path fromHome = ConfigDirectory();
+  for (int i = 0; i < 2; ++i) {
+    if (had[i]) {
+      ::setenv(names[i], saved[i].c_str(), 1);
+    } else {
+      ::unsetenv(names[i]);
+    }
+  }
+  EXPECT_EQ(fromXdg, missing / "qinghe");
+  EXPECT_FALSE(fs::exists(missing)) << "only a save makes it";
+  EXPECT_EQ(fromHome, fs::path("/home/someone/.config/qinghe"));
+}
+
 // A scratch directory of the test's own, removed at the end.
 class ScratchDirectory {
  public:
