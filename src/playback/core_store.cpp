@@ -42,6 +42,7 @@ text::Text RefusedCoreListMessage(const std::filesystem::path& file, const CoreP
 std::optional<text::Text> CoreStore::Load() {
   cores_ = {};
   fileRefused_ = false;
+  platform::RemoveStaleTemporaries(file_);
   std::error_code error;
   if (!std::filesystem::exists(std::filesystem::symlink_status(file_, error))) return std::nullopt;
   std::variant<UserCores, CoreProblem> read = ReadCoreListFile(file_);
@@ -56,6 +57,11 @@ std::optional<text::Text> CoreStore::Load() {
 std::filesystem::path CoreStore::RefusedFile() const {
   std::filesystem::path refused = file_;
   refused += kRefusedCoreListSuffix;
+  // An earlier refused file is the user's too: it is never written over.
+  for (int number = 2; platform::FileExists(refused) && number <= kRefusedCoreListNames; ++number) {
+    refused = file_;
+    refused += std::string(kRefusedCoreListSuffix) + "-" + std::to_string(number);
+  }
   return refused;
 }
 
@@ -66,7 +72,9 @@ std::error_code CoreStore::Save(const UserCores& list) {
   if (fileRefused_) {
     // The refused file is copied aside before anything replaces it.
     if (const std::optional<std::string> old = platform::ReadWholeFile(file_)) {
-      error = platform::ReplaceFile(RefusedFile(), *old, platform::FileAccess::kKeepExisting);
+      const std::filesystem::path refused = RefusedFile();
+      if (platform::FileExists(refused)) return std::make_error_code(std::errc::file_exists);
+      error = platform::ReplaceFile(refused, *old, platform::FileAccess::kKeepExisting);
       if (error) return error;
     }
   }

@@ -13,8 +13,9 @@ namespace playback {
 
 inline constexpr std::string_view kCoreListFileName = "cores.json";
 // A file that was refused at start is kept under its name with this added once a new list
-// replaces it.
+// replaces it; when that name is taken, "-2", "-3" and so on follow it.
 inline constexpr std::string_view kRefusedCoreListSuffix = ".bad";
+inline constexpr int kRefusedCoreListNames = 100;
 
 // The user's core list: "cores.json" in the per-user configuration directory.
 std::filesystem::path CoreListPath();
@@ -35,7 +36,7 @@ class CoreStore {
   explicit CoreStore(std::filesystem::path file) : file_(std::move(file)) {}
 
   // Reads the file. A missing file is an empty list; so is a refused one, and then the
-  // message for the user comes back.
+  // message for the user comes back. Temporary files of saves that were killed go.
   std::optional<text::Text> Load();
 
   // Replaces the file with `list`; the list is the store's only once it is written.
@@ -43,6 +44,8 @@ class CoreStore {
 
   const UserCores& Cores() const { return cores_; }
   const std::filesystem::path& File() const { return file_; }
+  // Where the refused file goes: the first free name of "cores.json.bad", "cores.json.bad-2"...
+  // (when all are taken, saving fails rather than write over one).
   std::filesystem::path RefusedFile() const;
 
  private:

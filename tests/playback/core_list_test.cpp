@@ -311,15 +311,36 @@ TEST(CoreStoreTest, ARefusedFileIsKeptUntouchedAndThenAside) {
     EXPECT_TRUE(store.Cores().cores.empty());
     EXPECT_EQ(ReadBytes(file), bytes);
 
+    const std::filesystem::path kept = directory.path() / "cores.json.bad";
+    EXPECT_EQ(store.RefusedFile(), kept);
     const UserCores list{{AddressCore()}, {}};
     ASSERT_FALSE(store.Save(list));
-    EXPECT_EQ(ReadBytes(store.RefusedFile()), bytes);
-    EXPECT_EQ(store.RefusedFile(), directory.path() / "cores.json.bad");
+    EXPECT_EQ(ReadBytes(kept), bytes);
     EXPECT_EQ(std::get<UserCores>(ReadCoreListFile(file)), list);
     // Only the refused file is kept aside: the next save replaces the good one.
     ASSERT_FALSE(store.Save(UserCores{}));
-    EXPECT_EQ(ReadBytes(store.RefusedFile()), bytes);
+    EXPECT_EQ(ReadBytes(kept), bytes);
+    EXPECT_FALSE(std::filesystem::exists(directory.path() / "cores.json.bad-2"));
+
+    // A file refused again later is kept beside the first one, never over it.
+    WriteBytes(file, bytes + " ");
+    CoreStore later(file);
+    ASSERT_TRUE(later.Load().has_value());
+    ASSERT_FALSE(later.Save(list));
+    EXPECT_EQ(ReadBytes(kept), bytes);
+    EXPECT_EQ(ReadBytes(directory.path() / "cores.json.bad-2"), bytes + " ");
   }
+}
+
+TEST(CoreStoreTest, TemporaryFilesOfKilledSavesGoAtLoad) {
+  TemporaryDirectory directory;
+  const std::filesystem::path file = directory.path() / "cores.json";
+  WriteBytes(directory.path() / "cores.json.a1B2c3", List(kAddress).substr(0, 20));
+  WriteBytes(directory.path() / "other.json.a1B2c3", "x");
+  CoreStore store(file);
+  EXPECT_FALSE(store.Load().has_value());
+  EXPECT_FALSE(std::filesystem::exists(directory.path() / "cores.json.a1B2c3"));
+  EXPECT_TRUE(std::filesystem::exists(directory.path() / "other.json.a1B2c3"));
 }
 
 TEST(CoreStoreTest, AFileThatCannotBeReadIsRefused) {
