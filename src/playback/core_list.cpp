@@ -55,6 +55,7 @@ constexpr std::string_view kNotJsonBefore = "不是正确的 JSON 文本（第";
 constexpr std::string_view kNotJsonMiddle = "行第";
 constexpr std::string_view kNotJsonAfter = "个字节附近）";
 constexpr std::string_view kTooBig = "文件太大";
+constexpr std::string_view kNumberOutOfRange = "含有超出范围的数字";
 constexpr std::string_view kCoreBefore = "第";
 constexpr std::string_view kCoreAfter = "个核心";
 constexpr std::string_view kOf = "的";
@@ -304,6 +305,9 @@ std::variant<UserCores, CoreProblem> ParseCoreList(std::string_view utf8Json) {
     document = Json::parse(utf8Json);
   } catch (const Json::parse_error& error) {
     return NotJson(utf8Json, error.byte);
+  } catch (const Json::exception&) {
+    // The parser throws more than parse errors: a number beyond a double's range, for one.
+    return CoreProblem{0, {}, text::Text(kNumberOutOfRange)};
   }
   const auto cores = document.is_object() ? document.find(std::string(kCoresKey)) : document.end();
   if (!document.is_object() || document.size() != 1 || cores == document.end() ||

@@ -120,6 +120,9 @@ TEST(CoreListTest, BadFilesAreRefusedWithWhereAndWhy) {
       {"not UTF-8", "{\"cores\": [{\"kind\": \"form\", \"caption\": \"\xB1\xBE\"}]}",
        "不是正确的 JSON 文本（第1行第41个字节附近）"},
       {"empty file", "", "不是正确的 JSON 文本（第1行第1个字节附近）"},
+      // The parser throws another kind of error for these (once a crash at start).
+      {"number beyond a double", List(R"({"kind": "form", "caption": "x", "scrollX": 9e999})"),
+       "含有超出范围的数字"},
       {"a list at the top", U("[]"), "最外层必须是只含有 \"cores\" 列表的对象"},
       {"another key at the top", U("{\"cores\": [], \"colour\": 1}"),
        "最外层必须是只含有 \"cores\" 列表的对象"},
