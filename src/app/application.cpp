@@ -16,13 +16,17 @@
 #include "app/catalogue_opener.h"
 #include "app/link_actions.h"
 #include "app/link_label.h"
+#include "app/resume_notice.h"
+#include "app/video_watch.h"
 #include "library/record_file.h"
 #include "library/saved_list_window.h"
 #include "platform/paths.h"
 #include "platform/qt_text.h"
 #include "platform/visual_style.h"
 #include "playback/core_select_window.h"
+#include "playback/kept_positions.h"
 #include "playback/play_action.h"
+#include "playback/play_time.h"
 #include "skin/stored_skins.h"
 #include "update/update_window.h"
 
@@ -33,8 +37,8 @@ namespace {
 class MainWindowControls : public playback::PlayControls {
  public:
   MainWindowControls(MainWindow& main, playback::CoreSelectWindow* cores,
-                     const Application& application)
-      : main_(main), cores_(cores), application_(application) {}
+                     const Application& application, VideoWatch& watch)
+      : main_(main), cores_(cores), application_(application), watch_(watch) {}
 
   text::Text AddressBoxText() override {
     return platform::QStringToGbk(main_.AddressBox()->text());
@@ -47,6 +51,8 @@ class MainWindowControls : public playback::PlayControls {
     return cores_->CoreChecks();
   }
   void Navigate(std::string_view address) override {
+    // The core's page and its frames are watched for the link the action sends.
+    watch_.PlayStarting(AddressBoxText());
     main_.Browser()->setUrl(QUrl(platform::GbkToQString(address), QUrl::TolerantMode));
   }
   bool ProgramEnding() override { return application_.Ending(); }
@@ -55,6 +61,7 @@ class MainWindowControls : public playback::PlayControls {
   MainWindow& main_;
   playback::CoreSelectWindow* cores_;
   const Application& application_;
+  VideoWatch& watch_;
 };
 
 class MainWindowPage : public playback::PlayPage {
@@ -86,7 +93,8 @@ void Run(const std::function<void()>& step) {
 }  // namespace
 
 FileLocations DefaultFileLocations() {
-  return {platform::DataDirectory(), library::RecordFilePath()};
+  return {platform::DataDirectory(), library::RecordFilePath(),
+          platform::DataDirectory() / playback::kPositionsFileName};
 }
 
 SkinLoadingSeams DefaultSkinLoadingSeams(platform::Dialogs& dialogs) {
@@ -124,10 +132,13 @@ Application::Application(platform::Sites sites, platform::Dialogs* dialogs, plat
   catalogue_ = std::make_unique<CatalogueOpener>(*this);
   skin_ = std::make_unique<SkinLoading>(DefaultSkinLoadingSeams(*dialogs_));
   mainWindow_->SetLinkHandler(MainWindow::Link::kCatalogue, [this] { OpenCatalogue(); });
+  WireVideoWatch();
   WireSubsystems();
 }
 
 Application::~Application() {
+  // Ended by an update rather than the close, the program still keeps its last positions.
+  watch_->Save();
   platform::InstallBlockingCallRunner(previousBlockingCalls_);
 }
 
@@ -156,6 +167,19 @@ void Application::WireSubsystems() {
   };
 }
 
+void Application::WireVideoWatch() {
+  BrowserBox* browser = mainWindow_->Browser();
+  watch_ = std::make_unique<VideoWatch>(*browser->page(), files_.positionsFile);
+  browser->SetConsoleHandler(
+      [this](const QString& message) { return watch_->OnConsoleMessage(message); });
+  positionsProblem_ = watch_->Load();
+  notice_ = new ResumeNotice(browser);
+  connect(watch_.get(), &VideoWatch::resumed, notice_, &ResumeNotice::ShowResumedAt);
+  connect(notice_, &ResumeNotice::startOverPressed, watch_.get(), &VideoWatch::StartOver);
+  connect(mainWindow_.get(), &MainWindow::ownPageOpening, watch_.get(),
+          &VideoWatch::OtherPageOpening);
+}
+
 void Application::LoadLoginWindow() {
   account::LoginWindowSeams seams;
   seams.dialogs = dialogs_;
@@ -180,6 +204,14 @@ void Application::LoadSavedListWindow() {
   savedListWindow_->PlaceBelow(mainWindow_->frameGeometry(),
                                screen != nullptr ? screen->availableGeometry() : QRect());
   mainWindow_->SetSavedListWindow(savedListWindow_.get());
+  savedListWindow_->SetEntryToolTips([this](const text::Text& link) {
+    const std::optional<playback::KeptPosition> kept = watch_->Positions().Find(link);
+    if (!kept) return QString();
+    return QStringLiteral(u"已看到 %1")
+        .arg(QString::fromStdString(playback::PlayTimeText(kept->position)));
+  });
+  connect(watch_.get(), &VideoWatch::positionsChanged, savedListWindow_.get(),
+          &library::SavedListWindow::RefreshToolTips);
   mainWindow_->SetLinkHandler(MainWindow::Link::kPlayRecord,
                               [this] { savedListWindow_->OnSavedListLinkClicked(); });
 }
@@ -255,6 +287,10 @@ void Application::OnMainWindowCreated() {
   Run(startup_.automaticLogin);
   Run(startup_.loadSavedList);
   Run(startup_.registerLayoutControls);
+  if (!positionsProblem_.empty()) {
+    dialogs_->ShowMessage(positionsProblem_, platform::kWarningIcon);
+    positionsProblem_.clear();
+  }
   startupFinished_ = true;
   emit startupFinished();
 }
@@ -264,6 +300,7 @@ void Application::OnMainWindowClosing() {
   closingDown_ = true;
   Run(closing_.rewriteCredentials);
   Run(closing_.saveSavedList);
+  watch_->Save();
   QCoreApplication::exit(0);
 }
 
@@ -273,7 +310,7 @@ void Application::PlayLink(const text::Text& link) {
 }
 
 void Application::PlayFromAddressBox() {
-  MainWindowControls controls(*mainWindow_, coreSelectWindow_.get(), *this);
+  MainWindowControls controls(*mainWindow_, coreSelectWindow_.get(), *this, *watch_);
   MainWindowPage page(*mainWindow_, pageObject_);
   playback::PlayFromAddressBox(controls, page, *waits_, sites_, playPresses_);
 }

@@ -54,10 +54,12 @@ struct CloseSteps {
   std::function<void()> saveSavedList;       // 2, while logged in
 };
 
-// Where the program keeps its two small files between runs.
+// Where the program keeps its small files between runs.
 struct FileLocations {
   std::filesystem::path credentialsDirectory;  // the remembered credentials
   std::filesystem::path recordFile;            // the saved list
+  // The played links' positions; empty keeps them for the run only.
+  std::filesystem::path positionsFile;
 };
 FileLocations DefaultFileLocations();
 
@@ -67,6 +69,8 @@ SkinLoadingSeams DefaultSkinLoadingSeams(platform::Dialogs& dialogs);
 
 // The program-wide state and the start and end of the program.
 class CatalogueOpener;
+class ResumeNotice;
+class VideoWatch;
 
 class Application : public QObject {
   Q_OBJECT
@@ -112,6 +116,8 @@ class Application : public QObject {
   platform::Dialogs& Dialogs() { return *dialogs_; }
   platform::Waits& Waits() { return *waits_; }
   PageObject& Page() { return pageObject_; }
+  VideoWatch& Watch() { return *watch_; }
+  ResumeNotice* Notice() const { return notice_; }
   MainWindow& Main() { return *mainWindow_; }
   playback::CoreSelectWindow* CoreSelect() { return coreSelectWindow_.get(); }
   account::LoginWindow* Login() { return loginWindow_.get(); }
@@ -129,6 +135,7 @@ class Application : public QObject {
   void LoadSavedListWindow();
   void WireSubsystems();
   void RunUpdateCheck();
+  void WireVideoWatch();
 
   platform::Sites sites_;
   FileLocations files_;
@@ -149,6 +156,10 @@ class Application : public QObject {
   std::unique_ptr<account::LoginWindow> loginWindow_;
   std::unique_ptr<library::SavedListWindow> savedListWindow_;
   std::unique_ptr<CatalogueOpener> catalogue_;
+  std::unique_ptr<VideoWatch> watch_;
+  ResumeNotice* notice_ = nullptr;
+  // What start-up tells the user about a positions file that could not be read (GBK).
+  text::Text positionsProblem_;
   StartupSteps startup_;
   CloseSteps closing_;
   playback::PlayPresses playPresses_;

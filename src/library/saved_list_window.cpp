@@ -121,7 +121,26 @@ void SavedListWindow::PlaceBelow(const QRect& mainWindowFrame, const QRect& avai
 }
 
 void SavedListWindow::AddSavedEntry(const SavedEntry& entry) {
-  list_->insertTopLevelItem(0, ItemOf(entry));
+  QTreeWidgetItem* item = ItemOf(entry);
+  SetToolTip(*item);
+  list_->insertTopLevelItem(0, item);
+}
+
+void SavedListWindow::SetEntryToolTips(std::function<QString(const text::Text&)> toolTipOf) {
+  toolTipOf_ = std::move(toolTipOf);
+  RefreshToolTips();
+}
+
+void SavedListWindow::RefreshToolTips() {
+  for (int row = 0; row < list_->topLevelItemCount(); ++row)
+    SetToolTip(*list_->topLevelItem(row));
+}
+
+void SavedListWindow::SetToolTip(QTreeWidgetItem& item) const {
+  if (!toolTipOf_) return;
+  const QString tip = toolTipOf_(FromBytes(item.data(kAddressColumn, kBytesRole)));
+  item.setToolTip(kNameColumn, tip);
+  item.setToolTip(kAddressColumn, tip);
 }
 
 void SavedListWindow::ShowSavedListWindow() {
@@ -135,6 +154,8 @@ void SavedListWindow::LoadSavedList() {
   QList<QTreeWidgetItem*> items;
   library::LoadSavedList(recordFile_,
                          [&items](const SavedEntry& entry) { items.prepend(ItemOf(entry)); });
+  for (QTreeWidgetItem* item : items)
+    SetToolTip(*item);
   list_->insertTopLevelItems(0, items);
 }
 

@@ -14,6 +14,7 @@ class QMenu;
 class QPoint;
 class QRect;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace library {
 
@@ -50,6 +51,11 @@ class SavedListWindow : public QWidget {
   // to log in first.
   void OnSavedListLinkClicked();
 
+  // A row's tooltip comes from its play address (how far it was watched); an empty text gives
+  // none. Nothing in the columns or the record file depends on it.
+  void SetEntryToolTips(std::function<QString(const text::Text& playAddress)> toolTipOf);
+  void RefreshToolTips();
+
   // The rows from the top down.
   std::vector<SavedEntry> Rows() const;
 
@@ -61,6 +67,7 @@ class SavedListWindow : public QWidget {
 
  private:
   int SelectedRow() const;
+  void SetToolTip(QTreeWidgetItem& item) const;
   void ShowPopupMenu(const QPoint& position);
 
   platform::Dialogs& dialogs_;
@@ -69,6 +76,7 @@ class SavedListWindow : public QWidget {
   std::filesystem::path recordFile_;
   QTreeWidget* list_;
   QMenu* menu_;
+  std::function<QString(const text::Text&)> toolTipOf_;
 };
 
 }  // namespace library
