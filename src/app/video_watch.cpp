@@ -89,7 +89,7 @@ void VideoWatch::Install(const QString& link, std::optional<double> resumeAt) {
   QWebEngineScriptCollection& scripts = page_.scripts();
   for (const QWebEngineScript& old : scripts.find(kScriptName))
     scripts.remove(old);
-  if (link.isEmpty()) return;
+  if (link.isEmpty() || !watching_) return;
   QWebEngineScript script;
   script.setName(kScriptName);
   script.setWorldId(kWorldId);

@@ -40,6 +40,8 @@ class VideoWatch : public QObject {
   void StartOver();
   // At close: writes what changed since the last write.
   void Save();
+  // Off, new plays are not watched (the benchmark's baseline); on by default.
+  void SetWatching(bool watching) { watching_ = watching; }
 
   // The console messages of the browser box's page; answers whether it was a report.
   bool OnConsoleMessage(const QString& message);
@@ -60,6 +62,7 @@ class VideoWatch : public QObject {
   QWebEnginePage& page_;
   std::filesystem::path file_;
   bool mayWrite_ = true;
+  bool watching_ = true;
   bool writeFailureTold_ = false;
   playback::PositionStore store_;
   playback::PositionWrites writes_;
