@@ -139,6 +139,8 @@ Application::Application(platform::Sites sites, platform::Dialogs* dialogs, plat
 Application::~Application() {
   // Ended by an update rather than the close, the program still keeps its last positions.
   watch_->Save();
+  // The watch goes before the browser box, which must not hand it anything after.
+  mainWindow_->Browser()->SetConsoleHandler({});
   platform::InstallBlockingCallRunner(previousBlockingCalls_);
 }
 

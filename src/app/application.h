@@ -59,7 +59,7 @@ struct FileLocations {
   std::filesystem::path credentialsDirectory;  // the remembered credentials
   std::filesystem::path recordFile;            // the saved list
   // The played links' positions; empty keeps them for the run only.
-  std::filesystem::path positionsFile;
+  std::filesystem::path positionsFile = {};
 };
 FileLocations DefaultFileLocations();
 
