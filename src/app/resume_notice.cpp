@@ -31,9 +31,12 @@ ResumeNotice::ResumeNotice(QWidget* browserBox)
   layout->addWidget(message_);
   layout->addWidget(startOver_);
   hideTimer_->setSingleShot(true);
+  // A coarse timer may end the notice a few hundred milliseconds early.
+  hideTimer_->setTimerType(Qt::PreciseTimer);
   hideTimer_->setInterval(kShownMilliseconds);
   connect(hideTimer_, &QTimer::timeout, this, &QWidget::hide);
   connect(startOver_, &LinkLabel::pressed, this, [this] {
+    hideTimer_->stop();
     hide();
     emit startOverPressed();
   });
