@@ -50,7 +50,8 @@ std::optional<double> WaitForFirstFrame(QWebEnginePage* page, qint64 pressedAt) 
       [&] {
         const QJsonObject state = testing_support::ReadPlayerState(page);
         firstFrameAt = state.value(QStringLiteral("firstFrameAt")).toDouble();
-        return firstFrameAt > 0 && state.value(QStringLiteral("time")).toDouble() > kAdvancedSeconds;
+        return firstFrameAt > 0 &&
+               state.value(QStringLiteral("time")).toDouble() > kAdvancedSeconds;
       },
       kPlayTimeoutMs);
   if (!advanced) return std::nullopt;
@@ -80,13 +81,12 @@ std::optional<double> BareRun(const PlayerPage& kind) {
   view.settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
   view.resize(kBoxWidth, kBoxHeight);
   view.show();
-  const QString fill =
-      QStringLiteral(
-          "(function fill() { var input = document.getElementById('u');"
-          " var link = document.querySelector('a.play-button');"
-          " if (!input || !link) { setTimeout(fill, 10); return; }"
-          " input.value = '%1'; link.click(); })()")
-          .arg(QString::fromStdString(bed->MediaLink(kind)));
+  const QString fill = QStringLiteral(
+                           "(function fill() { var input = document.getElementById('u');"
+                           " var link = document.querySelector('a.play-button');"
+                           " if (!input || !link) { setTimeout(fill, 10); return; }"
+                           " input.value = '%1'; link.click(); })()")
+                           .arg(QString::fromStdString(bed->MediaLink(kind)));
   const QUrl address(QString::fromStdString(bed->PageAddress(kind)));
   QObject::connect(&view, &QWebEngineView::loadFinished, &view, [&](bool ok) {
     if (ok && view.url() == address) view.page()->runJavaScript(fill);
@@ -98,8 +98,10 @@ std::optional<double> BareRun(const PlayerPage& kind) {
 
 void BM_PressToFirstFrame(benchmark::State& state, const PlayerPage* kind) {
   // Once each before measuring: the disk cache is warm, the engine's processes are up.
-  ProgramRun(*kind);
-  BareRun(*kind);
+  if (!ProgramRun(*kind) || !BareRun(*kind)) {
+    state.SkipWithError("the page did not play once before measuring");
+    return;
+  }
   double qingheTotal = 0;
   double bareTotal = 0;
   bool qingheFirst = true;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "account/credentials_file.h"
 #include "account/login.h"
 #include "account/login_window.h"
 #include "app/browser_box.h"
@@ -19,7 +20,9 @@
 #include "app/resume_notice.h"
 #include "app/video_watch.h"
 #include "library/record_file.h"
+#include "library/saved_list.h"
 #include "library/saved_list_window.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/qt_text.h"
 #include "platform/visual_style.h"
@@ -69,6 +72,7 @@ class MainWindowPage : public playback::PlayPage {
   MainWindowPage(MainWindow& main, PageObject& page) : main_(main), page_(page) {}
 
   bool Attach() override { return page_.Attach(main_.Browser()); }
+  bool StillParsing() override { return page_.StillParsing(); }
   bool SetInputValue(std::string_view name, std::string_view value, int skip) override {
     return page_.SetInputValue(name, value, skip);
   }
@@ -99,7 +103,11 @@ FileLocations DefaultFileLocations() {
 
 SkinLoadingSeams DefaultSkinLoadingSeams(platform::Dialogs& dialogs) {
   SkinLoadingSeams seams;
-  seams.programDirectory = platform::RunDirectory();
+  // Only a program in a directory of its user's own keeps its engine beside itself; an
+  // installed one would leave a file behind that its package does not know.
+  if (const std::filesystem::path program = platform::RunDirectory();
+      platform::IsUsersOwnDirectory(program))
+    seams.programDirectory = program;
   seams.dataDirectory = platform::DataDirectory();
   seams.libraryImage = skin::StoredLibraryImage();
   seams.storedSkin = skin::StoredSkin;
@@ -119,12 +127,15 @@ Application::Application(platform::Sites sites, platform::Dialogs* dialogs, plat
       dialogs_(dialogs != nullptr ? dialogs : &qtDialogs_),
       waits_(waits != nullptr ? waits : &qtWaits_),
       previousBlockingCalls_(platform::InstallBlockingCallRunner(&blockingCalls_)) {
+  RemoveStaleCopies();
   // Hidden windows and closed secondary windows never end the program, not even when the main
   // window is hidden during an update; only the main window's close and the update do.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   mainWindow_ = std::make_unique<MainWindow>(sites_, *dialogs_, shell_, *waits_, pageObject_);
   mainWindow_->SetPlayHandler([this] { PlayFromAddressBox(); });
   mainWindow_->SetClosingHandler([this] { OnMainWindowClosing(); });
+  endSignals_ = std::make_unique<platform::QtEndSignals>([this] { OnEndRequested(); },
+                                                         [this] { SaveForSessionEnd(); });
   // A page may not take the screen while the program is ending.
   mainWindow_->SetFullScreenAllowed([this] { return !closingDown_; });
   connect(mainWindow_.get(), &MainWindow::pageFullScreenChanged, &layout_,
@@ -134,6 +145,31 @@ Application::Application(platform::Sites sites, platform::Dialogs* dialogs, plat
   mainWindow_->SetLinkHandler(MainWindow::Link::kCatalogue, [this] { OpenCatalogue(); });
   WireVideoWatch();
   WireSubsystems();
+}
+
+void Application::RemoveStaleCopies() {
+  // A save that was killed half-way leaves its temporary copy; the credentials' copies hold the
+  // password in clear text.
+  platform::RemoveStaleTemporaries(account::CredentialsFilePath(files_.credentialsDirectory));
+  platform::RemoveStaleTemporaries(files_.recordFile);
+  platform::RemoveStaleTemporaries(platform::DataDirectory() / kSkinLibraryFileName);
+  if (!files_.positionsFile.empty()) platform::RemoveStaleTemporaries(files_.positionsFile);
+}
+
+void Application::SaveForSessionEnd() {
+  if (closingDown_) return;
+  Run(closing_.rewriteCredentials);
+  Run(closing_.saveSavedList);
+  watch_->Save();
+}
+
+void Application::OnEndRequested() {
+  // An update that replaced the program ends it without the close steps; nothing is left.
+  if (closingDown_) {
+    QCoreApplication::exit(0);
+    return;
+  }
+  OnMainWindowClosing();
 }
 
 Application::~Application() {
@@ -162,9 +198,11 @@ void Application::WireSubsystems() {
   };
   closing_.saveSavedList = [this] {
     if (!savedListWindow_) return;
-    // The program is ending and its windows with it; the old record file is still whole.
+    // The program is ending and its windows with it; the old record file is still whole, but
+    // this session's list is lost, and the user is told so.
     if (const std::error_code error = savedListWindow_->SaveSavedList()) {
       std::fprintf(stderr, "qinghe: the saved list was not written: %s\n", error.message().c_str());
+      library::ReportUnsavedList(files_.recordFile, *dialogs_);
     }
   };
 }
@@ -231,6 +269,7 @@ void Application::RunUpdateCheck() {
     QCoreApplication::exit(0);
   };
   seams.paths = update::DefaultUpdatePaths();
+  seams.settings.newProgramArguments = newProgramArguments_;
   updater_ = std::make_unique<update::Updater>(std::move(seams));
   updater_->UpdateCheck();
 }

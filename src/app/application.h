@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/layout_watch.h"
 #include "app/main_window.h"
@@ -12,6 +14,7 @@
 #include "app/skin_loading.h"
 #include "net/page_fetch.h"
 #include "platform/qt_dialogs.h"
+#include "platform/qt_end_signals.h"
 #include "platform/qt_shell_open.h"
 #include "platform/qt_waits.h"
 #include "platform/sites.h"
@@ -84,6 +87,11 @@ class Application : public QObject {
                        std::optional<FileLocations> files = std::nullopt);
   ~Application() override;
 
+  // What a new version that replaces this program during the update is started with.
+  void SetNewProgramArguments(std::vector<std::string> arguments) {
+    newProgramArguments_ = std::move(arguments);
+  }
+
   StartupSteps& Startup() { return startup_; }
   CloseSteps& Closing() { return closing_; }
 
@@ -92,6 +100,11 @@ class Application : public QObject {
 
   void OnMainWindowCreated();
   void OnMainWindowClosing();
+  // SIGTERM, SIGHUP or SIGINT: the close box's writes, then the end.
+  void OnEndRequested();
+  // The desktop session is about to end: the close box's writes; the session manager ends the
+  // program afterwards.
+  void SaveForSessionEnd();
   void PlayFromAddressBox();
   // Writes the link into the address box and plays it.
   void PlayLink(const text::Text& link);
@@ -134,6 +147,7 @@ class Application : public QObject {
   void LoadLoginWindow();
   void LoadSavedListWindow();
   void WireSubsystems();
+  void RemoveStaleCopies();
   void RunUpdateCheck();
   void WireVideoWatch();
 
@@ -147,6 +161,8 @@ class Application : public QObject {
   // Keeps the windows painting during every network transfer of the program.
   platform::QtBlockingCallRunner blockingCalls_;
   platform::BlockingCallRunner* previousBlockingCalls_ = nullptr;
+  // Logging out, a kill and Ctrl-C end the program as its close box does.
+  std::unique_ptr<platform::QtEndSignals> endSignals_;
   PageObject pageObject_;
   net::CurlPageFetch pageFetch_;
   std::unique_ptr<SkinLoading> skin_;
@@ -163,6 +179,7 @@ class Application : public QObject {
   StartupSteps startup_;
   CloseSteps closing_;
   playback::PlayPresses playPresses_;
+  std::vector<std::string> newProgramArguments_;
   bool closingDown_ = false;
   bool startupFinished_ = false;
   // Last, so that a running update is stopped before the windows go.

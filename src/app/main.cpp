@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kBadSitesExitCode = 2;
 constexpr int kDemoStartExitCode = 1;
 
 }  // namespace
@@ -45,8 +44,8 @@ int main(int argc, char** argv) {
   if (!commandLine.sitesFile.empty()) {
     auto loaded = platform::LoadSitesFile(commandLine.sitesFile);
     if (auto* error = std::get_if<platform::SitesError>(&loaded)) {
-      std::fprintf(stderr, "qinghe: %s\n", error->message.c_str());
-      return kBadSitesExitCode;
+      std::fprintf(stderr, "qinghe: %s\n%s", error->message.c_str(), app::UsageText().c_str());
+      return app::kUsageExitCode;
     }
     sites = std::get<platform::Sites>(std::move(loaded));
   }
@@ -55,10 +54,13 @@ int main(int argc, char** argv) {
   if (commandLine.demo) {
     demoSite.emplace(commandLine.demoOptions.catalogue);
     demoSite->OfferUpdate(commandLine.demoOptions.offer);
-    if (!demoSite->Start()) {
+    std::vector<demo::MovedPort> moved;
+    if (!demoSite->StartOnPorts(commandLine.demoFirstPort, moved)) {
       std::fprintf(stderr, "qinghe: the demo site cannot listen on 127.0.0.1\n");
       return kDemoStartExitCode;
     }
+    for (const demo::MovedPort& port : moved)
+      std::fprintf(stderr, "qinghe: %s\n", demo::MovedPortLine(port).c_str());
     sites = demoSite->Sites();
     std::fprintf(stderr, "qinghe: demo site on %s\n", demoSite->MainAddress().c_str());
   }
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
   app::InstallProgramIcon();
 
   app::Application application(std::move(sites));
+  application.SetNewProgramArguments(app::NewProgramArguments(commandLine));
   if (!commandLine.screenshotFile.empty()) {
     app::ScreenshotThenClose(application, QString::fromStdString(commandLine.screenshotFile));
   } else if (!commandLine.catalogueScreenshotFile.empty()) {

@@ -17,6 +17,7 @@
 #include "app/link_actions.h"
 #include "app/link_label.h"
 #include "app/main_layout.h"
+#include "app/row_font.h"
 #include "library/saved_list_place.h"
 #include "platform/qt_screen_area.h"
 #include "platform/qt_text.h"
@@ -94,6 +95,10 @@ MainWindow::MainWindow(const platform::Sites& sites, platform::Dialogs& dialogs,
   bestButton_->setObjectName(QStringLiteral(u"按钮2"));
   bestButton_->setGeometry(856, kRowTop, 24, 32);
   connect(bestButton_, &QPushButton::clicked, this, &MainWindow::BestSize);
+  // The captions of the row are sized to the form: none is cut and no two touch.
+  FitRowFont({addressBox_, playButton_, links_.at(Link::kForumLogin), links_.at(Link::kCatalogue),
+              links_.at(Link::kForum), links_.at(Link::kCoreSelect), links_.at(Link::kWatchList),
+              links_.at(Link::kPlayRecord), links_.at(Link::kApplications), bestButton_});
 
   frameTimer_ = new QTimer(this);
   connect(frameTimer_, &QTimer::timeout, this, &MainWindow::KeepOuterSizeOnceFrameKnown);

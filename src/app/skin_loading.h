@@ -6,11 +6,12 @@
 #include <string_view>
 
 #include "platform/dialogs.h"
+#include "platform/program_files.h"
 
 namespace app {
 
 // The skin engine's library file, beside the program.
-inline constexpr std::string_view kSkinLibraryFileName = "SkinH_EL.dll";
+inline constexpr std::string_view kSkinLibraryFileName = platform::kSkinLibraryFileName;
 inline constexpr char kSetAeroFunction[] = "SkinH_SetAero";
 inline constexpr char kAttachFunction[] = "SkinH_AttachRes";
 // The skin the program attaches at start-up.
@@ -19,6 +20,8 @@ inline constexpr int kProgramSkin = 25;
 inline constexpr int kSkinFailureExitCode = -1;
 
 struct SkinLoadingSeams {
+  // Empty when the program may not keep the library beside itself: an installed program
+  // neither writes nor loads a file there.
   std::filesystem::path programDirectory;
   // Where the library goes when the program's directory cannot be written.
   std::filesystem::path dataDirectory;
@@ -38,8 +41,9 @@ class SkinLoading {
   SkinLoading(const SkinLoading&) = delete;
   SkinLoading& operator=(const SkinLoading&) = delete;
 
-  // Makes sure the library file exists: beside the program when it is there or can be written
-  // there, otherwise in the data directory. An existing file is used as it is.
+  // Makes sure the library file exists: beside the program when the program may use its
+  // directory and the file is there or can be written there, otherwise in the data directory. An
+  // existing file is used as it is.
   void EnsureSkinLibrary();
   // Switches the engine's Aero effect on.
   void EnableSkinAero();

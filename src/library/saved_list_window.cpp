@@ -48,6 +48,9 @@ QTreeWidgetItem* ItemOf(const SavedEntry& entry) {
   item->setData(kNameColumn, kBytesRole, ToBytes(entry.name));
   item->setText(kAddressColumn, platform::GbkToQString(entry.playAddress));
   item->setData(kAddressColumn, kBytesRole, ToBytes(entry.playAddress));
+  // Only the name shows in the narrow window; entries of one name differ by their address.
+  item->setToolTip(kNameColumn, item->text(kAddressColumn));
+  item->setToolTip(kAddressColumn, item->text(kAddressColumn));
   return item;
 }
 
@@ -138,7 +141,9 @@ void SavedListWindow::RefreshToolTips() {
 
 void SavedListWindow::SetToolTip(QTreeWidgetItem& item) const {
   if (!toolTipOf_) return;
-  const QString tip = toolTipOf_(FromBytes(item.data(kAddressColumn, kBytesRole)));
+  QString tip = toolTipOf_(FromBytes(item.data(kAddressColumn, kBytesRole)));
+  // Without a text of its own the entry shows its address, as every entry does at first.
+  if (tip.isEmpty()) tip = item.text(kAddressColumn);
   item.setToolTip(kNameColumn, tip);
   item.setToolTip(kAddressColumn, tip);
 }
@@ -152,15 +157,17 @@ void SavedListWindow::LoadSavedList() {
   // Each entry becomes the new top row; gathered first and inserted at once, a long history
   // does not shift the list's rows once per entry.
   QList<QTreeWidgetItem*> items;
-  library::LoadSavedList(recordFile_,
-                         [&items](const SavedEntry& entry) { items.prepend(ItemOf(entry)); });
+  recordFileStatus_ = library::LoadSavedList(
+      recordFile_, [&items](const SavedEntry& entry) { items.prepend(ItemOf(entry)); });
   for (QTreeWidgetItem* item : items)
     SetToolTip(*item);
   list_->insertTopLevelItems(0, items);
+  if (recordFileStatus_ == RecordFileStatus::kUnreadable)
+    ReportUnreadableRecordFile(recordFile_, dialogs_);
 }
 
 std::error_code SavedListWindow::SaveSavedList() {
-  return library::SaveSavedList(recordFile_, isLoggedIn_(), Rows());
+  return library::SaveSavedList(recordFile_, isLoggedIn_(), Rows(), recordFileStatus_);
 }
 
 void SavedListWindow::OnSavedListLinkClicked() {

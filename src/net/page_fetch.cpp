@@ -1,6 +1,7 @@
 #include "net/page_fetch.h"
 
 #include "net/curl_session.h"
+#include "net/desktop_proxy.h"
 #include "net/url.h"
 #include "platform/blocking_call.h"
 
@@ -21,6 +22,7 @@ std::string FetchBody(std::string_view url, long transferTimeoutMs) {
   HeaderList headers(curl_slist_append(nullptr, "Accept: */*"));
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   UseSharedCookieStore(h);
+  UseDesktopProxy(h, target);
   // A page cut short by a failed transfer would be taken for a whole one.
   CURLcode code = CURLE_OK;
   platform::RunBlockingCall([h, &code] { code = curl_easy_perform(h); });

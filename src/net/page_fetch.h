@@ -8,9 +8,9 @@
 namespace net {
 
 // One HTTP/1.0 GET of `url` as an older browser would send it, through the process-wide
-// cookie store, redirects followed; the body bytes, or empty bytes when the transfer failed
-// or nothing was received. The transfer runs through platform::RunBlockingCall, so that a
-// window waiting for it keeps painting.
+// cookie store and the desktop's proxy, redirects followed; the body bytes, or empty bytes
+// when the transfer failed, the body was longer than kMaxBodyBytes or nothing was received. The
+// transfer runs through platform::RunBlockingCall, so that a window waiting for it keeps painting.
 std::string FetchBody(std::string_view url, long transferTimeoutMs = kTransferTimeoutMs);
 
 // The page fetch the catalogue and the update check are handed, so that tests can put a

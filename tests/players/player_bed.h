@@ -37,18 +37,20 @@ class PlayerBed {
 
   // Makes the video and starts serving. Returns what is missing, empty when all is ready.
   std::string Prepare() {
-    for (const char* file :
-         {"dplayer/dist/DPlayer.min.js", "hls.js/dist/hls.min.js", "artplayer/dist/artplayer.js",
-          "flv.js/dist/flv.min.js"}) {
+    for (const char* file : {"dplayer/dist/DPlayer.min.js", "hls.js/dist/hls.min.js",
+                             "artplayer/dist/artplayer.js", "flv.js/dist/flv.min.js"}) {
       if (!std::filesystem::exists(playersDir_ / "node_modules" / file))
         return "node_modules/" + std::string(file) + " is missing under " + playersDir_.string() +
                ": scripts/install-deps installs the npm packages";
     }
-    const std::string make = "'" + (playersDir_ / "make-media").string() + "' '" +
-                             mediaDir_.string() + "'";
+    const std::string make =
+        "'" + (playersDir_ / "make-media").string() + "' '" + mediaDir_.string() + "'";
     if (std::system(make.c_str()) != 0) return "the test video could not be made: " + make;
     for (LocalHttpServer* server : {&pages_, &frames_}) {
       httplib::Server& http = server->server();
+      // A legacy name for script, which cpp-httplib does not compress: it would answer
+      // Chromium's "br" with Brotli at its slowest setting, seconds for a player's script.
+      http.set_file_extension_and_mimetype_mapping("js", "application/x-javascript");
       http.set_file_extension_and_mimetype_mapping("m3u8", "application/vnd.apple.mpegurl");
       http.set_file_extension_and_mimetype_mapping("ts", "video/mp2t");
       http.set_file_extension_and_mimetype_mapping("flv", "video/x-flv");

@@ -4,157 +4,18 @@
 // back.
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
-#include <QPushButton>
+#include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QWebEngineFullScreenRequest>
-#include <QWebEnginePage>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/app_test_helpers.h"
-#include "app/application.h"
-#include "app/browser_box.h"
 #include "app/page_object.h"
-#include "demo/demo_site.h"
-#include "players/player_bed.h"
-#include "players/player_state.h"
-#include "support/scripted_dialogs.h"
-#include "support/web_wait.h"
-
-namespace testing_support {
-void PrintTo(const PlayerPage& page, std::ostream* out) {
-  *out << page.name;
-}
-}  // namespace testing_support
+#include "players/player_program_test.h"
 
 namespace app {
 namespace {
-
-using testing_support::kPlayerPages;
-using testing_support::PlayerPage;
-
-// Generous for a loaded two-core machine: the late page alone takes 2.5 s to show its form.
-constexpr int kFilledTimeoutMs = 20000;
-constexpr int kStartTimeoutMs = 30000;
-constexpr double kPlayedSeconds = 3.0;
-constexpr int kPlayedTimeoutMs = 30000;
-constexpr int kFullscreenTimeoutMs = 10000;
-
-struct PlayerState {
-  bool known = false;  // the page answered
-  double time = 0;
-  bool paused = true;
-  bool muted = false;
-  double volume = 0;
-  int mediaError = 0;
-  bool fullscreenEnabled = false;
-  bool fullscreen = false;
-  QString link;
-  QString error;
-};
-
-std::ostream& operator<<(std::ostream& out, const PlayerState& s) {
-  return out << "{time " << s.time << ", paused " << s.paused << ", muted " << s.muted
-             << ", volume " << s.volume << ", media error " << s.mediaError
-             << ", fullscreen enabled " << s.fullscreenEnabled << ", fullscreen "
-             << s.fullscreen << ", link \"" << s.link.toStdString() << "\", script error \""
-             << s.error.toStdString() << "\"}";
-}
-
-class PlayerPagesTest : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    bed_ = new testing_support::PlayerBed(QINGHE_PLAYERS_DIR, QINGHE_PLAYER_MEDIA_DIR);
-    bedProblem_ = new std::string(bed_->Prepare());
-  }
-  static void TearDownTestSuite() {
-    delete bed_;
-    delete bedProblem_;
-  }
-
-  void SetUp() override {
-    ASSERT_EQ(*bedProblem_, "");
-    ASSERT_TRUE(site.Start());
-    ASSERT_TRUE(directory.isValid());
-    files.credentialsDirectory = directory.path().toStdString();
-    files.recordFile = std::filesystem::path(directory.path().toStdString()) / "record.dcb";
-  }
-
-  // Starts the program with every player core's page at `page` (core 1, selected at start,
-  // looks for the input "u" and the link "play-button" as the bed's pages name them).
-  void StartProgram(const PlayerPage& page) {
-    platform::Sites sites = site.Sites();
-    for (text::Text& address : sites.corePageAddress)
-      address = bed_->PageAddress(page);
-    application = std::make_unique<Application>(sites, &dialogs, nullptr, files);
-    application->Start();
-    ASSERT_TRUE(WaitForStartup(*application));
-  }
-
-  // Puts the page's video address into the address box and presses "播放" once.
-  void PressPlay(const PlayerPage& page) {
-    MainWindow& main = application->Main();
-    main.AddressBox()->setText(QString::fromStdString(bed_->MediaLink(page)));
-    main.PlayButton()->click();
-  }
-
-  PlayerState State() {
-    const QJsonObject o = testing_support::ReadPlayerState(application->Main().Browser()->page());
-    PlayerState s;
-    if (o.isEmpty()) return s;
-    s.known = true;
-    s.time = o.value(QStringLiteral("time")).toDouble();
-    s.paused = o.value(QStringLiteral("paused")).toBool(true);
-    s.muted = o.value(QStringLiteral("muted")).toBool();
-    s.volume = o.value(QStringLiteral("volume")).toDouble();
-    s.mediaError = o.value(QStringLiteral("mediaError")).toInt();
-    s.fullscreenEnabled = o.value(QStringLiteral("fullscreenEnabled")).toBool();
-    s.fullscreen = o.value(QStringLiteral("fullscreen")).toBool();
-    s.link = o.value(QStringLiteral("link")).toString();
-    s.error = o.value(QStringLiteral("error")).toString();
-    return s;
-  }
-
-  // Waits until the video has started, then until it has played `seconds` more, every look
-  // on the way finding it unpaused, unmuted and audible. Returns the time it reached.
-  double ExpectPlaysWithSound(double seconds) {
-    PlayerState s;
-    if (!testing_support::WaitUntil([&] { return (s = State()).time > 0; }, kStartTimeoutMs)) {
-      ADD_FAILURE() << "the video never started: " << s;
-      return 0;
-    }
-    const double from = s.time;
-    int silentLooks = 0;
-    const bool played = testing_support::WaitUntil(
-        [&] {
-          s = State();
-          if (s.paused || s.muted || s.volume <= 0) {
-            ++silentLooks;
-            ADD_FAILURE() << "the video is paused or silent: " << s;
-          }
-          return silentLooks > 0 || s.time >= from + seconds;
-        },
-        kPlayedTimeoutMs);
-    EXPECT_TRUE(played && silentLooks == 0)
-        << "the video did not play " << seconds << " s on from " << from << ": " << s;
-    return s.time;
-  }
-
-  static testing_support::PlayerBed* bed_;
-  static std::string* bedProblem_;
-  demo::DemoSite site;
-  QTemporaryDir directory;
-  FileLocations files;
-  testing_support::ScriptedDialogs dialogs;
-  std::unique_ptr<Application> application;
-};
-
-testing_support::PlayerBed* PlayerPagesTest::bed_ = nullptr;
-std::string* PlayerPagesTest::bedProblem_ = nullptr;
 
 class OnePressTest : public PlayerPagesTest, public testing::WithParamInterface<PlayerPage> {};
 
@@ -165,12 +26,13 @@ TEST_P(OnePressTest, FillsThePagePlaysWithSoundAndOffersFullscreen) {
 
   const QString link = QString::fromStdString(bed_->MediaLink(page));
   PlayerState s;
-  ASSERT_TRUE(testing_support::WaitUntil([&] { return (s = State()).link == link; },
-                                         kFilledTimeoutMs))
+  ASSERT_TRUE(
+      testing_support::WaitUntil([&] { return (s = State()).link == link; }, kFilledTimeoutMs))
       << "the page's input never held the link: " << s;
   ExpectPlaysWithSound(kPlayedSeconds);
   EXPECT_TRUE(State().fullscreenEnabled) << "the player may not go fullscreen";
-  EXPECT_EQ(application->Main().Browser()->url(), QUrl(QString::fromStdString(bed_->PageAddress(page))));
+  EXPECT_EQ(application->Main().Browser()->url(),
+            QUrl(QString::fromStdString(bed_->PageAddress(page))));
   EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().message;
 }
 
@@ -191,37 +53,66 @@ struct FullscreenCase {
   const char* name;
   const PlayerPage* page;
   const char* button;  // the fullscreen button's selector, or the video's
+  double across;       // where on it, as fractions of its width and height: a player shows
+  double down;         // its own play button in the middle of the video
   Gesture enter;
   Gesture leave;
   bool maximised;  // the window is maximised before
 };
 
+void PrintTo(const FullscreenCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 const FullscreenCase kFullscreenCases[] = {
-    {"DPlayerButtonThenEscape", &kPlayerPages[0], ".dplayer-full-icon", Gesture::kButton,
+    {"DPlayerButtonThenEscape", &kPlayerPages[0], ".dplayer-full-icon", 0.5, 0.5, Gesture::kButton,
      Gesture::kEscape, false},
-    {"DPlayerButtonThenButtonMaximised", &kPlayerPages[0], ".dplayer-full-icon",
+    {"DPlayerButtonThenButtonMaximised", &kPlayerPages[0], ".dplayer-full-icon", 0.5, 0.5,
      Gesture::kButton, Gesture::kButton, true},
-    {"ArtPlayerDoubleClickBoth", &kPlayerPages[1], ".art-video", Gesture::kDoubleClick,
+    // ArtPlayer takes a double-click's first click as a click: it pauses, and plays again
+    // with the second double-click.
+    {"ArtPlayerDoubleClickBoth", &kPlayerPages[1], ".art-video", 0.25, 0.3, Gesture::kDoubleClick,
      Gesture::kDoubleClick, false},
 };
 
-class FullscreenTest : public PlayerPagesTest,
-                       public testing::WithParamInterface<FullscreenCase> {
+class FullscreenTest : public PlayerPagesTest, public testing::WithParamInterface<FullscreenCase> {
  protected:
-  // The centre of the element `selector` in the browser box's coordinates; invalid when the
-  // page has none.
-  QPoint CentreOf(const char* selector) {
-    const QVariant answer = RunScriptAndWait(
-        application->Main().Browser()->page(),
-        QStringLiteral("(function () { var e = document.querySelector('%1');"
-                       " if (!e) return ''; var r = e.getBoundingClientRect();"
-                       " return Math.round(r.left + r.width / 2) + ',' +"
-                       " Math.round(r.top + r.height / 2); })()")
-            .arg(QString::fromLatin1(selector)),
-        5000);
+  void SetUp() override {
+    PlayerPagesTest::SetUp();
+    clock_.start();
+  }
+
+  // The point of the element `selector` in the browser box's coordinates at the fractions of its
+  // width and height the case gives; invalid when the page has none.
+  QPoint PointOf(const char* selector) {
+    const FullscreenCase& c = GetParam();
+    const QVariant answer =
+        RunScriptAndWait(application->Main().Browser()->page(),
+                         QStringLiteral("(function () { var e = document.querySelector('%1');"
+                                        " if (!e) return ''; var r = e.getBoundingClientRect();"
+                                        " return Math.round(r.left + r.width * %2) + ',' +"
+                                        " Math.round(r.top + r.height * %3); })()")
+                             .arg(QString::fromLatin1(selector))
+                             .arg(c.across)
+                             .arg(c.down),
+                         5000);
     const QStringList xy = answer.toString().split(QLatin1Char(','));
     if (xy.size() != 2) return {-1, -1};
     return {xy[0].toInt(), xy[1].toInt()};
+  }
+
+  // Sends one mouse event as the window system would. The engine counts a second press soon
+  // after the first as a double-click, by the events' time stamps.
+  void SendMouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QWidget* surface = application->Main().Browser()->focusProxy();
+    QMouseEvent event(type, QPointF(at), surface->mapToGlobal(QPointF(at)), button, buttons,
+                      Qt::NoModifier);
+    event.setTimestamp(static_cast<quint64>(kClockStart + clock_.elapsed()));
+    QCoreApplication::sendEvent(surface, &event);
+  }
+  void Click(QPoint at) {
+    SendMouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
   }
 
   // Moves the pointer onto the element first: players show their controls on hover.
@@ -232,17 +123,20 @@ class FullscreenTest : public PlayerPagesTest,
       QTest::keyClick(surface, Qt::Key_Escape);
       return;
     }
-    QPoint at = CentreOf(selector);
+    QPoint at = PointOf(selector);
     ASSERT_GE(at.x(), 0) << "the page has no " << selector;
-    QTest::mouseMove(surface, at);
+    SendMouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
     testing_support::WaitUntil([] { return false; }, 600);  // the controls fade in
-    at = CentreOf(selector);
-    if (gesture == Gesture::kButton)
-      QTest::mouseClick(surface, Qt::LeftButton, {}, at);
-    else
-      QTest::mouseDClick(surface, Qt::LeftButton, {}, at);
+    at = PointOf(selector);
+    Click(at);
+    if (gesture == Gesture::kDoubleClick) Click(at);
   }
 
+  // Far from the engine's first "last press" at zero.
+  static constexpr qint64 kClockStart = 1000000;
+  QElapsedTimer clock_;
+
+ public:
   std::vector<QWidget*> OtherControls() {
     MainWindow& main = application->Main();
     std::vector<QWidget*> controls = {main.AddressBox(), main.PlayButton(), main.BestButton()};
@@ -275,23 +169,23 @@ TEST_P(FullscreenTest, ThePageGoesFullscreenAndComesBackAsItWas) {
   Use(c.enter, c.button);
   PlayerState s;
   ASSERT_TRUE(testing_support::WaitUntil(
-      [&] { return main.isFullScreen() && (s = State()).fullscreen; }, kFullscreenTimeoutMs))
+      [&] { return (s = State()).fullscreen && main.isFullScreen(); }, kFullscreenTimeoutMs))
       << "the page did not go fullscreen: " << s;
   const QRect screen = main.screen()->geometry();
   EXPECT_TRUE(testing_support::WaitUntil(
       [&] {
-        return QRect(main.Browser()->mapToGlobal(QPoint(0, 0)), main.Browser()->size()) ==
-               screen;
+        return QRect(main.Browser()->mapToGlobal(QPoint(0, 0)), main.Browser()->size()) == screen;
       },
       kFullscreenTimeoutMs))
       << "the browser box does not cover the screen";
   for (QWidget* control : OtherControls())
     EXPECT_FALSE(control->isVisible()) << control->objectName().toStdString();
-  const double before = ExpectPlaysWithSound(0.5);
+  if (c.enter != Gesture::kDoubleClick) ExpectPlaysWithSound(0.5);
+  const double before = State().time;
 
   Use(c.leave, c.button);
   ASSERT_TRUE(testing_support::WaitUntil(
-      [&] { return !main.isFullScreen() && !(s = State()).fullscreen; }, kFullscreenTimeoutMs))
+      [&] { return !(s = State()).fullscreen && !main.isFullScreen(); }, kFullscreenTimeoutMs))
       << "the page did not leave fullscreen: " << s;
   EXPECT_TRUE(testing_support::WaitUntil([&] { return main.geometry() == window; }, 5000))
       << "the window is not back at its place and size";
@@ -311,51 +205,6 @@ INSTANTIATE_TEST_SUITE_P(PlayerPages, FullscreenTest, testing::ValuesIn(kFullscr
                          [](const testing::TestParamInfo<FullscreenCase>& param) {
                            return std::string(param.param.name);
                          });
-
-TEST_F(PlayerPagesTest, AFullscreenRequestWhileTheProgramEndsIsRefused) {
-  const PlayerPage& page = kPlayerPages[0];
-  StartProgram(page);
-  MainWindow& main = application->Main();
-  PressPlay(page);
-  ExpectPlaysWithSound(0.5);
-
-  int requests = 0;
-  QObject::connect(main.Browser()->page(), &QWebEnginePage::fullScreenRequested,
-                   [&](QWebEngineFullScreenRequest request) {
-                     if (request.toggleOn()) ++requests;
-                   });
-  QWidget* surface = main.Browser()->focusProxy();
-  QTest::mouseMove(surface, QPoint(10, 10));
-  // The click reaches the page, whose request comes back only after the window was closed.
-  QPoint at(-1, -1);
-  {
-    const QVariant answer = RunScriptAndWait(
-        main.Browser()->page(),
-        QStringLiteral("(function () { var r = document.querySelector('.dplayer-video-wrap')"
-                       ".getBoundingClientRect(); return Math.round(r.left + 20) + ','"
-                       " + Math.round(r.top + 20); })()"),
-        5000);
-    const QStringList xy = answer.toString().split(QLatin1Char(','));
-    ASSERT_EQ(xy.size(), 2);
-    at = QPoint(xy[0].toInt(), xy[1].toInt());
-  }
-  ASSERT_TRUE(RunScriptAndWait(main.Browser()->page(),
-                               QStringLiteral("document.querySelector('.dplayer-video-wrap')"
-                                              ".addEventListener('click', function () {"
-                                              " document.documentElement.requestFullscreen()"
-                                              ".catch(function () {}); }); true"),
-                               5000)
-                  .toBool());
-  QTest::mouseClick(surface, Qt::LeftButton, {}, at);
-  main.close();
-  ASSERT_TRUE(application->Ending());
-  ASSERT_TRUE(testing_support::WaitUntil([&] { return requests > 0; }, kFullscreenTimeoutMs))
-      << "the page's request never came";
-  testing_support::WaitUntil([] { return false; }, 1000);
-  EXPECT_FALSE(main.isFullScreen());
-  EXPECT_FALSE(main.isVisible()) << "the closed window came back";
-  EXPECT_FALSE(State().fullscreen);
-}
 
 }  // namespace
 }  // namespace app

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <memory>
@@ -26,14 +27,10 @@ inline QJsonObject ReadPlayerState(QWebEnginePage* page, int timeoutMilliseconds
         answer->done = true;
         answer->json = value.toString();
       });
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (answer->done) loop.quit();
-  });
-  poll.start(5);
-  QTimer::singleShot(timeoutMilliseconds, &loop, &QEventLoop::quit);
-  if (!answer->done) loop.exec();
+  // Events are processed directly: no event loop runs any more once the program is ending.
+  QDeadlineTimer deadline(timeoutMilliseconds);
+  while (!answer->done && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   return QJsonDocument::fromJson(answer->json.toUtf8()).object();
 }
 
