@@ -196,7 +196,7 @@ TEST_P(ResumePlayTest, AVideoPlayedForAWhileGoesOnWhereItStoppedAfterARestart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayerPages, ResumePlayTest,
-                         testing::Values(kPlayerPages[4], kPlayerPages[3]),
+                         testing::Values(kPlayerPages[0], kPlayerPages[4], kPlayerPages[3]),
                          [](const testing::TestParamInfo<PlayerPage>& param) {
                            return std::string(param.param.name);
                          });
