@@ -64,7 +64,7 @@ void CatalogueHandlers::CollectRegion() {
         AppendRegionRows(CategoryUrl(sites_.catalogueBase, tab, state_.categoryPage));
     if (host_.ProgramEnding()) return;
     if (entries == 0) {
-      dialogs_.ShowMessage(kRegionCollectedMessage);
+      if (!FetchGotNoAnswer()) dialogs_.ShowMessage(kRegionCollectedMessage);
       return;
     }
     ++state_.categoryPage;
@@ -108,7 +108,7 @@ void CatalogueHandlers::LoadListingPage(const text::Text& url) {
   view_.ClearTitleRows();
   const std::vector<ListingEntry> entries = ScrapeListing(FetchPage(state_, fetch_, url));
   if (entries.empty()) {
-    dialogs_.ShowMessage(kReadFailedMessage);
+    if (!FetchGotNoAnswer()) dialogs_.ShowMessage(kReadFailedMessage);
     return;
   }
   for (std::size_t k = 1; k <= entries.size(); ++k) {
@@ -145,6 +145,10 @@ void CatalogueHandlers::ShowSearchPage() {
     const int page = firstSearch ? 1 : state_.searchPage;
     const text::Text reply =
         FetchPage(state_, fetch_, SearchUrl(sites_.catalogueBase, page, words));
+    if (FetchGotNoAnswer()) {
+      view_.ClearTitleRows();
+      return;
+    }
     if (IsFrontServerErrorPage(reply)) {
       if (repeat < kSearchRepeatLimit) continue;
       view_.ClearTitleRows();
@@ -174,6 +178,7 @@ void CatalogueHandlers::ShowTitleDetail() {
   // A title clicked while this one fills the list replaces the last page; this pass keeps its own.
   const text::Text detailPage =
       FetchPage(state_, fetch_, sites_.catalogueBase + (*row)[kAddressColumn]);
+  if (FetchGotNoAnswer()) return;
   view_.InsertResourceRow(0, FirstAddress(detailPage));
   for (const text::Text& address : FurtherAddresses(detailPage)) {
     view_.InsertResourceRow(0, address);
@@ -200,6 +205,19 @@ void CatalogueHandlers::ShowTitleDetail() {
       break;
   }
   AddSecondKindRows(detailPage);
+}
+
+bool CatalogueHandlers::FetchGotNoAnswer() {
+  switch (state_.lastOutcome) {
+    case net::TransferOutcome::kAnswered:
+      return false;
+    case net::TransferOutcome::kNoAnswer:
+      if (!host_.ProgramEnding()) dialogs_.ShowMessage(kNoAnswerMessage, platform::kWarningIcon);
+      return true;
+    case net::TransferOutcome::kCancelled:
+      return true;
+  }
+  return false;
 }
 
 bool CatalogueHandlers::ProcessEventsAndGoOn() {

@@ -67,6 +67,9 @@ class CatalogueHandlers {
 
  private:
   void AddSecondKindRows(const text::Text& detailPage);
+  // After a fetch: whether it got no answer, which the user is told, unless the program is
+  // ending, when nothing is to be shown any more.
+  bool FetchGotNoAnswer();
   // Lets the window process its events; false when the program is ending meanwhile and the
   // pass is to stop.
   bool ProcessEventsAndGoOn();
