@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include "app/catalogue_opener.h"
 #include "app/link_actions.h"
 #include "app/link_label.h"
+#include "app/unreachable_page.h"
 #include "library/record_file.h"
 #include "library/saved_list_window.h"
 #include "platform/paths.h"
@@ -117,6 +119,15 @@ Application::Application(platform::Sites sites, platform::Dialogs* dialogs, plat
   catalogue_ = std::make_unique<CatalogueOpener>(*this);
   skin_ = std::make_unique<SkinLoading>(DefaultSkinLoadingSeams(*dialogs_));
   mainWindow_->SetLinkHandler(MainWindow::Link::kCatalogue, [this] { OpenCatalogue(); });
+  // A dead server must not keep the user from closing the program.
+  blockingCalls_.LetCloseThrough(mainWindow_.get());
+  ShowOwnPageWhenUnreachable(
+      *mainWindow_->Browser(), sites_,
+      {[this] { ShowCoreSelectWindow(); }, [this] { RestartWithDemoSite(); }});
+  startDemo_ = [] {
+    return QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                   {QStringLiteral("--demo")});
+  };
   WireSubsystems();
 }
 
@@ -246,6 +257,7 @@ void Application::OnMainWindowCreated() {
   pageObject_.ScrollTo(kScrollX, kScrollY);
   if (closingDown_) return;
   Run(startup_.automaticLogin);
+  if (closingDown_) return;
   Run(startup_.loadSavedList);
   Run(startup_.registerLayoutControls);
   startupFinished_ = true;
@@ -258,6 +270,27 @@ void Application::OnMainWindowClosing() {
   Run(closing_.rewriteCredentials);
   Run(closing_.saveSavedList);
   QCoreApplication::exit(0);
+}
+
+void Application::ShowCoreSelectWindow() {
+  if (!coreSelectWindow_) return;
+  coreSelectWindow_->show();
+  coreSelectWindow_->raise();
+  coreSelectWindow_->activateWindow();
+}
+
+void Application::RestartWithDemoSite() {
+  if (closingDown_) return;
+  // The files first, so that the program started next finds them as this one leaves them.
+  Run(closing_.rewriteCredentials);
+  Run(closing_.saveSavedList);
+  if (!startDemo_ || !startDemo_()) {
+    dialogs_->ShowMessage(
+        platform::QStringToGbk(QStringLiteral(u"无法启动演示站点：找不到或不能运行本程序的文件。")),
+        platform::kErrorIcon);
+    return;
+  }
+  OnMainWindowClosing();
 }
 
 void Application::PlayLink(const text::Text& link) {

@@ -87,6 +87,11 @@ class Application : public QObject {
 
   void OnMainWindowCreated();
   void OnMainWindowClosing();
+  // The offer of the page that stands in for an unreachable one: the files are written as at
+  // the close, the program is started again against its own demo site, and this one ends.
+  // Tests hand in what starts the other program (it returns whether it started).
+  void RestartWithDemoSite();
+  void SetDemoStarter(std::function<bool()> starter) { startDemo_ = std::move(starter); }
   void PlayFromAddressBox();
   // Writes the link into the address box and plays it.
   void PlayLink(const text::Text& link);
@@ -128,6 +133,7 @@ class Application : public QObject {
   void LoadSavedListWindow();
   void WireSubsystems();
   void RunUpdateCheck();
+  void ShowCoreSelectWindow();
 
   platform::Sites sites_;
   FileLocations files_;
@@ -150,6 +156,7 @@ class Application : public QObject {
   std::unique_ptr<CatalogueOpener> catalogue_;
   StartupSteps startup_;
   CloseSteps closing_;
+  std::function<bool()> startDemo_;
   bool closingDown_ = false;
   bool startupFinished_ = false;
   // Last, so that a running update is stopped before the windows go.
