@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "net/constants.h"
 #include "net/transfer_outcome.h"
 
 namespace net {
@@ -14,7 +13,6 @@ namespace net {
 struct TransferLimits {
   long connectTimeoutMs;
   long transferTimeoutMs;
-  long stallTimeoutMs = kStallTimeoutMs;
 };
 
 struct EasyHandleDeleter {

@@ -217,9 +217,8 @@ struct Hop {
 Transfer PerformHop(const Hop& hop, const text::Text& agent, const HttpRequestOptions& options,
                     long timeLeftMs) {
   Transfer result;
-  EasyHandle handle = NewTransfer(
-      {std::min(options.connectTimeoutMs, timeLeftMs), timeLeftMs, options.stallTimeoutMs},
-      result.body);
+  EasyHandle handle =
+      NewTransfer({std::min(options.connectTimeoutMs, timeLeftMs), timeLeftMs}, result.body);
   if (!handle) return result;
   CURL* h = handle.get();
   curl_easy_setopt(h, CURLOPT_URL, hop.url.c_str());

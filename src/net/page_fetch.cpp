@@ -7,7 +7,7 @@ namespace net {
 
 FetchResult FetchOnce(std::string_view url, long transferTimeoutMs, long stallTimeoutMs) {
   std::string body;
-  EasyHandle handle = NewTransfer({kConnectTimeoutMs, transferTimeoutMs, stallTimeoutMs}, body);
+  EasyHandle handle = NewTransfer({kConnectTimeoutMs, transferTimeoutMs}, body);
   if (!handle) return {{}, TransferOutcome::kNoAnswer};
   CURL* h = handle.get();
   // Addresses cut from pages may hold blanks or control bytes, which a browser sends escaped.
