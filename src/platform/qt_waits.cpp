@@ -10,7 +10,6 @@
 #include <QWindow>
 #include <atomic>
 #include <chrono>
-#include <memory>
 #include <thread>
 #include <vector>
 
