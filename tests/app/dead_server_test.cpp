@@ -132,7 +132,7 @@ TEST_F(DeadServerTest, CloseBoxEndsTheProgramWithinASecondWhileTheForumIsSilent)
     if (forum.Requests() == 0) return;
     poll.stop();
     // The post is on its way and the forum says nothing.
-    QTimer::singleShot(300, [&] {
+    QTimer::singleShot(300, &application, [&] {
       sinceClose.start();
       CloseThroughTheWindowSystem(application.Main());
     });
@@ -185,7 +185,7 @@ TEST_F(DeadServerTest, UnreachableCorePageIsOurOwnPageWithItsTwoOffers) {
   const QString address = QString::fromStdString(sites.corePageAddress[0]);
   bool checked = false;
   QObject::connect(&application, &Application::startupFinished, [&] {
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &application, [&] {
       BrowserBox& browser = *application.Main().Browser();
       EXPECT_TRUE(testing_support::WaitUntil(
           [&] { return !PageText(browser, QStringLiteral("heading")).isEmpty(); }, 15000))
@@ -205,7 +205,7 @@ TEST_F(DeadServerTest, UnreachableCorePageIsOurOwnPageWithItsTwoOffers) {
     });
   });
   application.Start();
-  QTimer::singleShot(60000, [] { QCoreApplication::exit(1); });
+  QTimer::singleShot(60000, &application, [] { QCoreApplication::exit(1); });
   EXPECT_EQ(QApplication::exec(), 0) << "the demo site's offer did not end this program";
   EXPECT_TRUE(checked);
   EXPECT_EQ(demoStarts, 1);
