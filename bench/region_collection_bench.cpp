@@ -74,6 +74,7 @@ class BenchView final : public catalogue::CatalogueView {
   bool DoubleResourcesChecked() override { return false; }
   void SetDoubleResourcesChecked(bool) override {}
   text::Text SearchBoxText() override { return {}; }
+  void ShowCollectionProgress(std::string_view) override {}
   void SetIntroductionText(std::string_view) override {}
   void SetPosterBytes(const std::string&) override {}
   void ProcessPendingEvents() override { bench::ProcessPendingEvents(); }

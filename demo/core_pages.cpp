@@ -105,7 +105,7 @@ std::string Script(const CoreLook& look) {
       " if(!addr){qhNote('请先输入视频地址');return false;}\n"
       " if(!/^https?:\\/\\//i.test(addr)){qhNote('暂不支持此类地址：'+addr);return false;}\n"
       " document.getElementById('idle').style.display='none';\n"
-      " v.muted=true;v.src=addr;\n"
+      " v.src=addr;\n"
       " var p=v.play();\n"
       " if(p&&p.catch){p.catch(function(e){qhNote('播放失败：'+e.message);});}\n"
       " qhNote('正在播放：'+addr);\n"
@@ -138,7 +138,7 @@ std::string CorePlayerPage(int core, std::string_view sampleVideoUrl) {
   body +=
       "<span id=\"note\" class=\"note\">粘贴地址后点击播放</span></div>\n"
       "<div class=\"stage\"><div class=\"screen\">"
-      "<video id=\"player\" autoplay muted playsinline controls></video>"
+      "<video id=\"player\" playsinline controls></video>"
       "<div id=\"idle\" class=\"idle\"><b>";
   body += look.caption;
   body +=

@@ -312,23 +312,47 @@ DemoSite::~DemoSite() {
   Stop();
 }
 
+std::string MovedPortLine(const MovedPort& moved) {
+  return "port " + std::to_string(moved.wanted) + " is taken; the demo site's " + moved.server +
+         " server is on port " + std::to_string(moved.taken) + " instead";
+}
+
 bool DemoSite::Start() {
   return Start(0);
 }
 
 bool DemoSite::Start(int mainPort) {
+  std::vector<int> ports(kServerCount, 0);
+  ports[0] = mainPort;
+  return Start(ports, false, nullptr);
+}
+
+bool DemoSite::StartOnPorts(int firstPort, std::vector<MovedPort>& moved) {
+  std::vector<int> ports;
+  for (int k = 0; k < kServerCount; ++k)
+    ports.push_back(firstPort + k);
+  return Start(ports, true, &moved);
+}
+
+bool DemoSite::Start(const std::vector<int>& ports, bool fallBack, std::vector<MovedPort>* moved) {
   if (servers_) return true;
   auto servers = std::make_unique<Servers>(catalogueSize_, updateOffer_);
   for (httplib::Server* server : servers->All())
     server->set_socket_options(ExclusivePort);
-  if (mainPort == 0) {
-    servers->mainPort = servers->main.bind_to_any_port(kHost);
-  } else {
-    servers->mainPort = servers->main.bind_to_port(kHost, mainPort) ? mainPort : -1;
-  }
+  // Port 0 takes a free one; a given port that is taken is replaced by a free one only when
+  // falling back is allowed.
+  const auto bind = [&](httplib::Server& server, int port, const std::string& name) {
+    if (port == 0) return server.bind_to_any_port(kHost);
+    if (server.bind_to_port(kHost, port)) return port;
+    if (!fallBack) return -1;
+    const int taken = server.bind_to_any_port(kHost);
+    if (taken > 0 && moved != nullptr) moved->push_back({name, port, taken});
+    return taken;
+  };
+  servers->mainPort = bind(servers->main, ports[0], "main");
   if (servers->mainPort <= 0) return false;
   for (std::size_t i = 0; i < servers->cores.size(); ++i) {
-    servers->corePorts[i] = servers->cores[i].bind_to_any_port(kHost);
+    servers->corePorts[i] = bind(servers->cores[i], ports[i + 1], "core " + std::to_string(i + 1));
     if (servers->corePorts[i] <= 0) return false;
   }
   for (int core = 1; core <= kCoreCount; ++core)

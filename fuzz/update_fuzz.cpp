@@ -10,6 +10,7 @@
 #include "fuzz_support.h"
 #include "net/page_fetch.h"
 #include "plain_search.h"
+#include "text/codepage.h"
 #include "update/announcement.h"
 #include "update/download_link.h"
 #include "update/update_texts.h"
@@ -93,10 +94,15 @@ void CheckAnnouncement(const std::string& page) {
                  update::kEntityTail, ""));
   FUZZ_CHECK(read.fileName == PlainTextAfter(page, update::kFileNameLeft, update::kFileNameRight));
   update::IsNewerAnnouncement(read.version);
-  if (update::IsInstallableFileName(read.fileName)) {
-    FUZZ_CHECK(read.fileName.find('/') == std::string::npos);
+  if (update::IsInstallableFileName(read.fileName, "qinghe")) {
     FUZZ_CHECK(read.fileName.find('\0') == std::string::npos);
-    FUZZ_CHECK(read.fileName != "." && read.fileName != ".." && !read.fileName.empty());
+    // The name the file gets.
+    const std::string name = text::GbkToUtf8(read.fileName);
+    FUZZ_CHECK(name.find('/') == std::string::npos);
+    FUZZ_CHECK(name != "." && name != ".." && !name.empty());
+    for (const char c : name)
+      FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f);
+    FUZZ_CHECK(name != " .sh" && name != "qinghe.old" && name != "qinghe.part");
   }
 }
 

@@ -34,8 +34,9 @@ namespace {
 // The play action's view of the main window and the core selection.
 class MainWindowControls : public playback::PlayControls {
  public:
-  MainWindowControls(MainWindow& main, playback::CoreSelectWindow* cores)
-      : main_(main), cores_(cores) {}
+  MainWindowControls(MainWindow& main, playback::CoreSelectWindow* cores,
+                     const Application& application)
+      : main_(main), cores_(cores), application_(application) {}
 
   text::Text AddressBoxText() override {
     return platform::QStringToGbk(main_.AddressBox()->text());
@@ -50,10 +51,12 @@ class MainWindowControls : public playback::PlayControls {
   void Navigate(std::string_view address) override {
     main_.Browser()->setUrl(QUrl(platform::GbkToQString(address), QUrl::TolerantMode));
   }
+  bool ProgramEnding() override { return application_.Ending(); }
 
  private:
   MainWindow& main_;
   playback::CoreSelectWindow* cores_;
+  const Application& application_;
 };
 
 class MainWindowPage : public playback::PlayPage {
@@ -116,6 +119,10 @@ Application::Application(platform::Sites sites, platform::Dialogs* dialogs, plat
   mainWindow_ = std::make_unique<MainWindow>(sites_, *dialogs_, shell_, *waits_, pageObject_);
   mainWindow_->SetPlayHandler([this] { PlayFromAddressBox(); });
   mainWindow_->SetClosingHandler([this] { OnMainWindowClosing(); });
+  // A page may not take the screen while the program is ending.
+  mainWindow_->SetFullScreenAllowed([this] { return !closingDown_; });
+  connect(mainWindow_.get(), &MainWindow::pageFullScreenChanged, &layout_,
+          &LayoutWatch::SetResting);
   catalogue_ = std::make_unique<CatalogueOpener>(*this);
   skin_ = std::make_unique<SkinLoading>(DefaultSkinLoadingSeams(*dialogs_));
   mainWindow_->SetLinkHandler(MainWindow::Link::kCatalogue, [this] { OpenCatalogue(); });
@@ -201,6 +208,7 @@ void Application::RunUpdateCheck() {
     QCoreApplication::exit(0);
   };
   seams.paths = update::DefaultUpdatePaths();
+  seams.settings.newProgramArguments = newProgramArguments_;
   updater_ = std::make_unique<update::Updater>(std::move(seams));
   updater_->UpdateCheck();
 }
@@ -299,9 +307,9 @@ void Application::PlayLink(const text::Text& link) {
 }
 
 void Application::PlayFromAddressBox() {
-  MainWindowControls controls(*mainWindow_, coreSelectWindow_.get());
+  MainWindowControls controls(*mainWindow_, coreSelectWindow_.get(), *this);
   MainWindowPage page(*mainWindow_, pageObject_);
-  playback::PlayFromAddressBox(controls, page, *waits_, sites_);
+  playback::PlayFromAddressBox(controls, page, *waits_, sites_, playPresses_);
 }
 
 }  // namespace app

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/layout_watch.h"
 #include "app/main_window.h"
@@ -15,6 +17,7 @@
 #include "platform/qt_shell_open.h"
 #include "platform/qt_waits.h"
 #include "platform/sites.h"
+#include "playback/play_action.h"
 
 namespace account {
 class LoginWindow;
@@ -78,6 +81,11 @@ class Application : public QObject {
                        platform::Waits* waits = nullptr,
                        std::optional<FileLocations> files = std::nullopt);
   ~Application() override;
+
+  // What a new version that replaces this program during the update is started with.
+  void SetNewProgramArguments(std::vector<std::string> arguments) {
+    newProgramArguments_ = std::move(arguments);
+  }
 
   StartupSteps& Startup() { return startup_; }
   CloseSteps& Closing() { return closing_; }
@@ -157,6 +165,8 @@ class Application : public QObject {
   StartupSteps startup_;
   CloseSteps closing_;
   std::function<bool()> startDemo_;
+  playback::PlayPresses playPresses_;
+  std::vector<std::string> newProgramArguments_;
   bool closingDown_ = false;
   bool startupFinished_ = false;
   // Last, so that a running update is stopped before the windows go.

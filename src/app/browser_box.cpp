@@ -3,11 +3,17 @@
 #include <QTimer>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 
 namespace app {
 
 BrowserBox::BrowserBox(QWidget* parent) : QWebEngineView(parent) {
   setObjectName(QStringLiteral(u"超文本浏览框1"));
+  // The user's press of "播放" is the gesture: the page's player may start with sound although
+  // the play link was clicked by script. Players offer their fullscreen button only where the
+  // page may take the screen.
+  settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+  settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
   connect(page(), &QWebEnginePage::linkHovered, this,
           [this](const QString& address) { statusText_ = address; });
   // The request is left unanswered, so no window opens.

@@ -1,6 +1,10 @@
 #include "app/command_line.h"
 
+#include <charconv>
+#include <filesystem>
 #include <string_view>
+
+#include "platform/program_files.h"
 
 namespace app {
 namespace {
@@ -40,7 +44,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       continue;
     }
     const bool takesValue = option == "--sites" || option == "--screenshot" ||
-                            option == "--catalogue-screenshot" || demo::IsDemoOption(option);
+                            option == "--catalogue-screenshot" || option == "--demo-port" ||
+                            demo::IsDemoOption(option);
     if (!takesValue) return Refuse("unknown option " + std::string(option));
     if (i + 1 >= arguments.size()) return Refuse(std::string(option) + " needs a value");
     const std::string& value = arguments[++i];
@@ -50,6 +55,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.screenshotFile = value;
     } else if (option == "--catalogue-screenshot") {
       line.catalogueScreenshotFile = value;
+    } else if (option == "--demo-port") {
+      int port = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), port);
+      if (error != std::errc() || end != value.data() + value.size() || port < 1 ||
+          port > demo::kHighestFirstPort) {
+        return Refuse("--demo-port needs a number from 1 to " +
+                      std::to_string(demo::kHighestFirstPort));
+      }
+      line.demoFirstPort = port;
+      demoOptionGiven = true;
     } else if (auto refused = demo::ApplyDemoOption(line.demoOptions, option, value)) {
       return Refuse(*refused);
     } else {
@@ -63,13 +78,38 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
+std::vector<std::string> NewProgramArguments(const CommandLine& line) {
+  std::vector<std::string> arguments;
+  if (line.demo) {
+    arguments.push_back("--demo");
+    if (line.demoOptions.catalogue == demo::CatalogueSize::kLarge) {
+      arguments.insert(arguments.end(), {"--catalogue", "large"});
+    }
+    // The addresses kept in the saved list name the demo's ports.
+    if (line.demoFirstPort != demo::kDefaultFirstPort) {
+      arguments.insert(arguments.end(), {"--demo-port", std::to_string(line.demoFirstPort)});
+    }
+  }
+  if (!line.sitesFile.empty()) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(line.sitesFile, error);
+    arguments.insert(arguments.end(), {"--sites", error ? line.sitesFile : absolute.string()});
+  }
+  return arguments;
+}
+
 std::string UsageText() {
   return std::string(
-             "usage: qinghe [--demo [DEMO OPTIONS]] [--sites FILE] [--screenshot PNG]\n"
-             "              [--catalogue-screenshot PNG] [--help] [--version]\n"
+             "usage: qinghe [--demo [--demo-port N] [DEMO OPTIONS]] [--sites FILE]\n"
+             "              [--screenshot PNG] [--catalogue-screenshot PNG] [--help] [--version]\n"
              "\n"
              "  --demo        serve the bundled demo site on 127.0.0.1 and run against it;\n"
              "                it stops when the program ends\n"
+             "  --demo-port N the demo's main server listens on port N, its player cores on\n"
+             "                the five ports after it (default " +
+             std::to_string(demo::kDefaultFirstPort) +
+             "); a port that is taken is\n"
+             "                replaced by a free one, with a line saying so\n"
              "  --sites FILE  read the other parties' addresses from FILE (key=value lines)\n"
              "                instead of the built-in ones; not with --demo\n"
              "  --screenshot PNG            save the main window once its first page is shown,\n"
@@ -83,7 +123,7 @@ std::string UsageText() {
 }
 
 std::string VersionText() {
-  return std::string("qinghe ") + QINGHE_VERSION + "\n";
+  return std::string(platform::kProgramName) + " " + QINGHE_VERSION + "\n";
 }
 
 }  // namespace app

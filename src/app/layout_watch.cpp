@@ -29,7 +29,7 @@ void LayoutWatch::RegisterLayoutControl(QWidget* control, int keepLeft, int keep
 }
 
 bool LayoutWatch::eventFilter(QObject* object, QEvent* event) {
-  if (object == watched_ && event->type() == QEvent::Resize) PlaceControls();
+  if (object == watched_ && event->type() == QEvent::Resize && !resting_) PlaceControls();
   return QObject::eventFilter(object, event);
 }
 

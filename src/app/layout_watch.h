@@ -23,6 +23,9 @@ class LayoutWatch : public QObject {
                              int keepHeight = kKeepByDefault);
 
   QWidget* Watched() const { return watched_; }
+  // While resting, size changes of the window move nothing (a page shows itself on the whole
+  // screen); the window puts its controls back itself afterwards.
+  void SetResting(bool resting) { resting_ = resting; }
   const LayoutKeeper& Keeper() const { return keeper_; }
 
  protected:
@@ -34,6 +37,7 @@ class LayoutWatch : public QObject {
   QPointer<QWidget> watched_;
   LayoutKeeper keeper_;
   std::vector<QPointer<QWidget>> controls_;
+  bool resting_ = false;
 };
 
 }  // namespace app

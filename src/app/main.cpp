@@ -55,10 +55,13 @@ int main(int argc, char** argv) {
   if (commandLine.demo) {
     demoSite.emplace(commandLine.demoOptions.catalogue);
     demoSite->OfferUpdate(commandLine.demoOptions.offer);
-    if (!demoSite->Start()) {
+    std::vector<demo::MovedPort> moved;
+    if (!demoSite->StartOnPorts(commandLine.demoFirstPort, moved)) {
       std::fprintf(stderr, "qinghe: the demo site cannot listen on 127.0.0.1\n");
       return kDemoStartExitCode;
     }
+    for (const demo::MovedPort& port : moved)
+      std::fprintf(stderr, "qinghe: %s\n", demo::MovedPortLine(port).c_str());
     sites = demoSite->Sites();
     std::fprintf(stderr, "qinghe: demo site on %s\n", demoSite->MainAddress().c_str());
   }
@@ -69,6 +72,7 @@ int main(int argc, char** argv) {
   app::InstallProgramIcon();
 
   app::Application application(std::move(sites));
+  application.SetNewProgramArguments(app::NewProgramArguments(commandLine));
   if (!commandLine.screenshotFile.empty()) {
     app::ScreenshotThenClose(application, QString::fromStdString(commandLine.screenshotFile));
   } else if (!commandLine.catalogueScreenshotFile.empty()) {

@@ -1,11 +1,15 @@
 #include "app/main_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEnginePage>
 #include <limits>
 
 #include "account/login.h"
@@ -13,6 +17,7 @@
 #include "app/link_actions.h"
 #include "app/link_label.h"
 #include "app/main_layout.h"
+#include "app/row_font.h"
 #include "library/saved_list_place.h"
 #include "platform/qt_screen_area.h"
 #include "platform/qt_text.h"
@@ -30,6 +35,9 @@ constexpr int kFrameCheckMilliseconds = 50;
 constexpr int kFrameChecks = 60;
 // The layout repair gives the address box more height than its design.
 constexpr int kRepairedAddressBoxHeight = 32;
+// How long after a page gave the screen back a late resize by the window system still counts
+// as part of the return.
+constexpr int kReturnFromFullScreenMilliseconds = 2000;
 
 platform::ScreenRect ToScreenRect(const QRect& rect) {
   return {rect.x(), rect.y(), rect.width(), rect.height()};
@@ -87,9 +95,22 @@ MainWindow::MainWindow(const platform::Sites& sites, platform::Dialogs& dialogs,
   bestButton_->setObjectName(QStringLiteral(u"按钮2"));
   bestButton_->setGeometry(856, kRowTop, 24, 32);
   connect(bestButton_, &QPushButton::clicked, this, &MainWindow::BestSize);
+  // The captions of the row are sized to the form: none is cut and no two touch.
+  FitRowFont({addressBox_, playButton_, links_.at(Link::kForumLogin), links_.at(Link::kCatalogue),
+              links_.at(Link::kForum), links_.at(Link::kCoreSelect), links_.at(Link::kWatchList),
+              links_.at(Link::kPlayRecord), links_.at(Link::kApplications), bestButton_});
 
   frameTimer_ = new QTimer(this);
   connect(frameTimer_, &QTimer::timeout, this, &MainWindow::KeepOuterSizeOnceFrameKnown);
+
+  connect(browser_->page(), &QWebEnginePage::fullScreenRequested, this,
+          [this](QWebEngineFullScreenRequest request) { OnFullScreenRequested(request); });
+  // A page whose renderer dies cannot give the screen back by itself.
+  connect(browser_->page(), &QWebEnginePage::renderProcessTerminated, this,
+          [this] { EndPageFullScreen(); });
+  returningTimer_ = new QTimer(this);
+  returningTimer_->setSingleShot(true);
+  connect(returningTimer_, &QTimer::timeout, this, [this] { returningLook_.reset(); });
 }
 
 void MainWindow::AddLink(Link link, const QString& objectName, const QString& caption, int x,
@@ -242,6 +263,96 @@ void MainWindow::KeepOuterSizeOnceFrameKnown() {
   SetOuterSize(kWidth, kHeight);
   if (const QScreen* screen = this->screen())
     move(screen->availableGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
+}
+
+void MainWindow::OnFullScreenRequested(QWebEngineFullScreenRequest& request) {
+  if (!request.toggleOn()) {
+    request.accept();
+    EndPageFullScreen();
+    return;
+  }
+  // A hidden window (during an update) or a program that is ending gives no screen away.
+  request.accept();
+  if (!isVisible() || (fullScreenAllowed_ && !fullScreenAllowed_())) {
+    // A plain refusal leaves the engine waiting for the screen, and the page could never ask
+    // again; taken and given straight back, the page stays in the box and stays usable.
+    QTimer::singleShot(0, browser_,
+                       [this] { browser_->triggerPageAction(QWebEnginePage::ExitFullScreen); });
+    return;
+  }
+  ShowPageFullScreen();
+}
+
+void MainWindow::ShowPageFullScreen() {
+  if (pageFullScreen_) return;
+  returningTimer_->stop();
+  returningLook_.reset();
+  WindowLook look{windowState(), normalGeometry(), size(), {}};
+  if (!look.normalGeometry.isValid()) look.normalGeometry = geometry();
+  for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (child == browser_ || child->isWindow()) continue;
+    look.controls.push_back({child, child->geometry(), child->isHidden()});
+    child->hide();
+  }
+  look.controls.push_back({browser_, browser_->geometry(), browser_->isHidden()});
+  pageFullScreen_ = std::move(look);
+  emit pageFullScreenChanged(true);
+  // Escape reaches the page's own widget first; the application sees it before anyone.
+  QCoreApplication::instance()->installEventFilter(this);
+  showFullScreen();
+  browser_->setGeometry(rect());
+  browser_->setFocus();
+}
+
+void MainWindow::EndPageFullScreen() {
+  if (!pageFullScreen_) return;
+  QCoreApplication::instance()->removeEventFilter(this);
+  WindowLook look = std::move(*pageFullScreen_);
+  pageFullScreen_.reset();
+  setWindowState(look.states & ~Qt::WindowFullScreen);
+  if (!(look.states & (Qt::WindowMaximized | Qt::WindowMinimized)))
+    setGeometry(look.normalGeometry);
+  returningLook_ = std::move(look);
+  PutControlsBack();
+  returningTimer_->start(kReturnFromFullScreenMilliseconds);
+  emit pageFullScreenChanged(false);
+}
+
+void MainWindow::PutControlsBack() {
+  if (!returningLook_) return;
+  for (const WindowLook::Control& control : returningLook_->controls) {
+    if (!control.widget) continue;
+    control.widget->setGeometry(control.geometry);
+    control.widget->setHidden(control.hidden);
+  }
+}
+
+bool MainWindow::eventFilter(QObject* object, QEvent* event) {
+  if (pageFullScreen_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    // The page leaves fullscreen as with its own button and then asks to give the screen back.
+    browser_->triggerPageAction(QWebEnginePage::ExitFullScreen);
+    return true;
+  }
+  return QWidget::eventFilter(object, event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (pageFullScreen_) {
+    browser_->setGeometry(rect());
+  } else if (returningLook_ && size() == returningLook_->clientSize) {
+    PutControlsBack();
+  }
+}
+
+void MainWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Hidden by the program (an update) rather than minimised: the page gives the screen back.
+  if (!event->spontaneous() && pageFullScreen_) {
+    browser_->triggerPageAction(QWebEnginePage::ExitFullScreen);
+    EndPageFullScreen();
+  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

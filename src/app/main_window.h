@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "app/page_object.h"
 #include "platform/dialogs.h"
@@ -16,6 +19,7 @@
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class QWebEngineFullScreenRequest;
 
 namespace app {
 
@@ -62,6 +66,13 @@ class MainWindow : public QWidget {
   void SetPlayHandler(std::function<void()> handler) { playHandler_ = std::move(handler); }
   // Runs when the user closes the window; the window itself closes afterwards.
   void SetClosingHandler(std::function<void()> handler) { closingHandler_ = std::move(handler); }
+  // Asked before a page may take the whole screen; without it, a shown window always may.
+  void SetFullScreenAllowed(std::function<bool()> allowed) {
+    fullScreenAllowed_ = std::move(allowed);
+  }
+
+  // Whether a page shows itself on the whole screen, the browser box alone in the window.
+  bool ShowsPageFullScreen() const { return pageFullScreen_.has_value(); }
 
   void BestSize();
   // The catalogue's layout repair: the window at 50,50 in its design size, kept within the
@@ -72,16 +83,40 @@ class MainWindow : public QWidget {
   // The outer size, frame included where the window system draws one.
   void SetOuterSize(int width, int height);
 
+ signals:
+  // The page took the whole screen or gave it back; the layout keeper rests meanwhile.
+  void pageFullScreenChanged(bool fullScreen);
+
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* object, QEvent* event) override;
 
  private:
   void AddLink(Link link, const QString& objectName, const QString& caption, int x, int width);
   void OnLinkPressed(Link link);
   void Navigate(std::string_view address);
   void KeepOuterSizeOnceFrameKnown();
+  void OnFullScreenRequested(QWebEngineFullScreenRequest& request);
+  void ShowPageFullScreen();
+  void EndPageFullScreen();
+  void PutControlsBack();
+
+  // How the window looked before a page took the whole screen, to be given back exactly.
+  struct WindowLook {
+    Qt::WindowStates states;
+    QRect normalGeometry;
+    QSize clientSize;
+    struct Control {
+      QPointer<QWidget> widget;
+      QRect geometry;
+      bool hidden;
+    };
+    std::vector<Control> controls;
+  };
 
   const platform::Sites& sites_;
   platform::Dialogs& dialogs_;
@@ -97,6 +132,12 @@ class MainWindow : public QWidget {
   std::map<Link, std::function<void()>> linkHandlers_;
   std::function<void()> playHandler_;
   std::function<void()> closingHandler_;
+  std::function<bool()> fullScreenAllowed_;
+  std::optional<WindowLook> pageFullScreen_;
+  // After the page gave the screen back, the window system may size the window again a moment
+  // later; the controls are put back once more when it arrives at the size it had.
+  std::optional<WindowLook> returningLook_;
+  QTimer* returningTimer_ = nullptr;
   QPointer<QWidget> coreSelectWindow_;
   QPointer<QWidget> savedListWindow_;
   bool placed_ = false;

@@ -6,11 +6,12 @@
 #include <string_view>
 
 #include "platform/dialogs.h"
+#include "platform/program_files.h"
 
 namespace app {
 
 // The skin engine's library file, beside the program.
-inline constexpr std::string_view kSkinLibraryFileName = "SkinH_EL.dll";
+inline constexpr std::string_view kSkinLibraryFileName = platform::kSkinLibraryFileName;
 inline constexpr char kSetAeroFunction[] = "SkinH_SetAero";
 inline constexpr char kAttachFunction[] = "SkinH_AttachRes";
 // The skin the program attaches at start-up.

@@ -54,24 +54,50 @@ void CatalogueHandlers::OnCategoryTab() {
   LoadListingPage(CategoryUrl(sites_.catalogueBase, tab, 1));
 }
 
+void CatalogueHandlers::OnShownTabClicked() {
+  const int tab = view_.CurrentTab();
+  if (!ValidTab(tab) || !view_.RegionSwitchChecked() ||
+      !kCategoryTabs[static_cast<std::size_t>(tab)].regionCollection) {
+    return;
+  }
+  OnCategoryTab();
+}
+
 void CatalogueHandlers::CollectRegion() {
   // A tab clicked during the collection runs inside it; the collection keeps to its own tab.
   const int tab = view_.CurrentTab();
   if (!ValidTab(tab)) return;
+  const int pass = ++collectionPass_;
+  collectionStopAsked_ = false;
+  collectionKept_ = 0;
   view_.ClearTitleRows();
+  bool allCollected = false;
   while (view_.TitleRowCount() < kRegionCollectionRowLimit) {
-    const int entries =
-        AppendRegionRows(CategoryUrl(sites_.catalogueBase, tab, state_.categoryPage));
-    if (host_.ProgramEnding()) return;
-    if (entries == 0) {
-      if (!FetchGotNoAnswer()) dialogs_.ShowMessage(kRegionCollectedMessage);
-      return;
+    view_.ShowCollectionProgress(CollectionProgressText(state_.categoryPage, collectionKept_));
+    const RegionPage page =
+        AppendRegionPage(CategoryUrl(sites_.catalogueBase, tab, state_.categoryPage), pass);
+    if (!page.goOn) break;
+    if (page.entries == 0) {
+      allCollected = true;
+      break;
     }
     ++state_.categoryPage;
   }
+  if (host_.ProgramEnding()) return;
+  // A newer collection shows its own progress, and ends it itself.
+  if (pass != collectionPass_) return;
+  view_.ShowCollectionProgress({});
+  // A page that never came is no end of the category.
+  if (allCollected && !FetchGotNoAnswer()) dialogs_.ShowMessage(kRegionCollectedMessage);
+}
+
+bool CatalogueHandlers::CollectionGoesOn(int pass) {
+  return !host_.ProgramEnding() && pass == collectionPass_ && !collectionStopAsked_ &&
+         view_.RegionSwitchChecked();
 }
 
 void CatalogueHandlers::OnRegionSwitch() {
+  // Switched off, a running collection stops after its entry, as it reads the switch.
   if (!view_.RegionSwitchChecked()) {
     view_.SetRegionBoxEnabled(false);
     return;
@@ -81,6 +107,10 @@ void CatalogueHandlers::OnRegionSwitch() {
     return;
   }
   view_.SetRegionBoxEnabled(true);
+}
+
+void CatalogueHandlers::OnCatalogueClosed() {
+  collectionStopAsked_ = true;
 }
 
 void CatalogueHandlers::OnPreviousPage() {
@@ -118,15 +148,26 @@ void CatalogueHandlers::LoadListingPage(const text::Text& url) {
 }
 
 int CatalogueHandlers::AppendRegionRows(const text::Text& url) {
+  return AppendRegionPage(url, collectionPass_).entries;
+}
+
+CatalogueHandlers::RegionPage CatalogueHandlers::AppendRegionPage(const text::Text& url, int pass) {
   const std::vector<ListingEntry> entries = ScrapeListing(FetchPage(state_, fetch_, url));
+  RegionPage page{static_cast<int>(entries.size()), true};
   for (const ListingEntry& entry : entries) {
     // Read afresh for every entry: the user may pick another region meanwhile.
     if (auto row = RegionRow(entry, view_.RegionBoxText(), view_.TitleRowCount())) {
       view_.InsertTitleRow(0, *row);
+      ++collectionKept_;
+      view_.ShowCollectionProgress(CollectionProgressText(state_.categoryPage, collectionKept_));
     }
-    if (!ProcessEventsAndGoOn()) break;
+    view_.ProcessPendingEvents();
+    if (!CollectionGoesOn(pass)) {
+      page.goOn = false;
+      break;
+    }
   }
-  return static_cast<int>(entries.size());
+  return page;
 }
 
 void CatalogueHandlers::OnSearchClicked() {
@@ -170,19 +211,22 @@ void CatalogueHandlers::ShowSearchPage() {
 void CatalogueHandlers::ShowTitleDetail() {
   const std::optional<TitleRow> row = view_.SelectedTitleRow();
   if (!row || (*row)[kNumberColumn].empty()) return;
+  const int pass = ++detailPass_;
   view_.SetIntroductionText(IntroductionText((*row)[kActorsColumn]));
   const text::Text& poster = (*row)[kPosterColumn];
   view_.SetPosterBytes(poster.empty() ? std::string() : fetch_.Fetch(poster));
   view_.SetResourceRows({});
 
-  // A title clicked while this one fills the list replaces the last page; this pass keeps its own.
+  // A title clicked while this one fills the list replaces the last page and the list; this
+  // pass then stops at its next look, so the list ends with the newer title's resources.
   const text::Text detailPage =
       FetchPage(state_, fetch_, sites_.catalogueBase + (*row)[kAddressColumn]);
   if (FetchGotNoAnswer()) return;
   view_.InsertResourceRow(0, FirstAddress(detailPage));
   for (const text::Text& address : FurtherAddresses(detailPage)) {
     view_.InsertResourceRow(0, address);
-    if (!ProcessEventsAndGoOn()) return;
+    view_.ProcessPendingEvents();
+    if (!DetailGoesOn(pass)) return;
   }
   std::vector<text::Text> rows = view_.ResourceRows();
   TidyFirstKindRows(rows);
@@ -194,13 +238,13 @@ void CatalogueHandlers::ShowTitleDetail() {
     case SecondKindStep::kAddAfterLoginNotice:
       view_.InsertResourceRow(0, kLoggedInNotice);
       waits_.WaitProcessingEvents(kLoggedInNoticeMilliseconds);
-      if (host_.ProgramEnding()) return;
+      if (!DetailGoesOn(pass)) return;
       if (!view_.ResourceRows().empty()) view_.DeleteResourceRow(0);
       break;
     case SecondKindStep::kAddAfterMissingNotice:
       view_.InsertResourceRow(0, kNoReadyResourcesNotice);
       waits_.WaitProcessingEvents(kNoReadyResourcesNoticeMilliseconds);
-      if (host_.ProgramEnding()) return;
+      if (!DetailGoesOn(pass)) return;
       view_.SetResourceRows({});
       break;
   }
@@ -218,6 +262,10 @@ bool CatalogueHandlers::FetchGotNoAnswer() {
       return true;
   }
   return false;
+}
+
+bool CatalogueHandlers::DetailGoesOn(int pass) {
+  return !host_.ProgramEnding() && pass == detailPass_;
 }
 
 bool CatalogueHandlers::ProcessEventsAndGoOn() {

@@ -34,11 +34,18 @@ class CatalogueHandlers {
   // A tab selected: page 1 of its category, or the region collection when it is switched on
   // and the tab allows it.
   void OnCategoryTab();
+  // The tab already shown clicked again: starts the region collection when it is switched on
+  // and the tab allows it; otherwise nothing, the page is there already.
+  void OnShownTabClicked();
   // Walks the pages of the tab selected when it starts, keeping the titles whose region holds
-  // the region box's text, until a page has no entry or the list holds the row limit.
+  // the region box's text, until a page has no entry or the list holds the row limit. It shows
+  // how far it has got, and stops quietly after the entry it is at once the switch is off, the
+  // window closed or a newer collection started.
   void CollectRegion();
   // "获取此地区所有" clicked: asks before it is switched on.
   void OnRegionSwitch();
+  // The window closed (it is only hidden): a running collection stops.
+  void OnCatalogueClosed();
   void OnPreviousPage();
   void OnNextPage();
 
@@ -52,7 +59,9 @@ class CatalogueHandlers {
   void OnSearchClicked();
   void ShowSearchPage();
 
-  // A title clicked: its introduction, poster and resources.
+  // A title clicked: its introduction, poster and resources. A title clicked while an earlier
+  // one is still being shown runs inside it; the earlier one then stops, so the list ends with
+  // the resources of the title clicked last.
   void ShowTitleDetail();
   // "获取双重资源" clicked: only for a logged-in user.
   void OnDoubleResources();
@@ -70,6 +79,16 @@ class CatalogueHandlers {
   // After a fetch: whether it got no answer, which the user is told, unless the program is
   // ending, when nothing is to be shown any more.
   bool FetchGotNoAnswer();
+  // Whether detail pass `pass` may go on after the window processed its events.
+  bool DetailGoesOn(int pass);
+  // Whether collection `pass` may go on after the window processed its events.
+  bool CollectionGoesOn(int pass);
+  struct RegionPage {
+    int entries = 0;   // on the page, before filtering
+    bool goOn = true;  // false when the collection is to stop
+  };
+  // AppendRegionRows for collection `pass`.
+  RegionPage AppendRegionPage(const text::Text& url, int pass);
   // Lets the window process its events; false when the program is ending meanwhile and the
   // pass is to stop.
   bool ProcessEventsAndGoOn();
@@ -85,6 +104,12 @@ class CatalogueHandlers {
   platform::Waits& waits_;
   CatalogueSites sites_;
   CatalogueState state_;
+  // Numbers of the newest detail pass and the newest region collection: a pass that finds a
+  // newer number after processing events was overtaken by it.
+  int detailPass_ = 0;
+  int collectionPass_ = 0;
+  bool collectionStopAsked_ = false;
+  int collectionKept_ = 0;
 };
 
 }  // namespace catalogue

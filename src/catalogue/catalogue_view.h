@@ -46,6 +46,9 @@ class CatalogueView {
 
   virtual text::Text SearchBoxText() = 0;
 
+  // The line that tells how far a region collection has got; empty text hides it.
+  virtual void ShowCollectionProgress(std::string_view text) = 0;
+
   // The introduction panel: its text and the poster, shown from image bytes; empty or
   // undecodable bytes clear the picture.
   virtual void SetIntroductionText(std::string_view text) = 0;

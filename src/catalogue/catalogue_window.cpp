@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QByteArray>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <array>
 #include <functional>
 #include <utility>
@@ -55,6 +57,8 @@ constexpr std::array<ColumnForm, kTitleColumnCount> kTitleColumnForms = {{
     {u"地址", 0},
 }};
 constexpr int kResourceColumnWidth = 600;
+// The collection's progress line sits in the free strip between the tabs and the title list.
+const QRect kCollectionProgressPlace(128, 40, 416, 16);
 
 constexpr std::array<const char16_t*, 6> kRegionItems = {u"大陆", u"台湾", u"韩国",
                                                          u"欧美", u"日本", u"其他"};
@@ -75,8 +79,11 @@ text::Text FromBytes(const QVariant& bytes) {
   return text::Text(array.constData(), static_cast<std::size_t>(array.size()));
 }
 
+// The narrow columns cut texts off; the tooltip shows the cell whole.
 void SetCell(QTreeWidgetItem& item, int column, std::string_view gbk) {
-  item.setText(column, platform::GbkToQString(gbk));
+  const QString shown = platform::GbkToQString(gbk);
+  item.setText(column, shown);
+  item.setToolTip(column, shown);
   item.setData(column, kBytesRole, ToBytes(gbk));
 }
 
@@ -85,6 +92,16 @@ QTreeWidgetItem* ResourceItem(std::string_view row) {
   SetCell(*item, 0, row);
   return item;
 }
+
+// The wheel over the strip would switch tabs, and each switch fetches a page or starts a
+// region collection; only a click chooses a category.
+class CategoryTabBar : public QTabBar {
+ public:
+  using QTabBar::QTabBar;
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
 
 // A link label that acts as the left mouse button goes down on it.
 class PressLabel : public QLabel {
@@ -137,6 +154,7 @@ CatalogueWindow::CatalogueWindow(CatalogueHost& host, net::PageFetch& fetch,
                                  platform::Dialogs& dialogs, platform::Waits& waits,
                                  CatalogueSites sites)
     : QWidget(nullptr, Qt::Window),
+      catalogueBase_(platform::GbkToQString(sites.catalogueBase)),
       handlers_(std::make_unique<CatalogueHandlers>(*this, host, fetch, dialogs, waits,
                                                     std::move(sites))) {
   setObjectName(QStringLiteral("CatalogueWindow"));
@@ -145,7 +163,7 @@ CatalogueWindow::CatalogueWindow(CatalogueHost& host, net::PageFetch& fetch,
   move(kLeft, kTop);
   platform::KeepOnScreen(*this);
 
-  tabs_ = new QTabBar(this);
+  tabs_ = new CategoryTabBar(this);
   tabs_->setObjectName(QStringLiteral(u"高级选择夹1"));
   tabs_->setGeometry(0, 0, 544, 40);
   tabs_->setExpanding(false);
@@ -157,6 +175,11 @@ CatalogueWindow::CatalogueWindow(CatalogueHost& host, net::PageFetch& fetch,
   BuildTitleList();
   BuildSearchAndPaging();
   BuildResourceList();
+
+  collectionProgress_ = new QLabel(this);
+  collectionProgress_->setObjectName(QStringLiteral("collectionProgress"));
+  collectionProgress_->setGeometry(kCollectionProgressPlace);
+  collectionProgress_->hide();
   Connect();
 }
 
@@ -249,6 +272,10 @@ void CatalogueWindow::Connect() {
   // After the tabs are in: adding the first one selects it, and the window's creation loads
   // that page itself.
   connect(tabs_, &QTabBar::currentChanged, this, [this] { handlers_->OnCategoryTab(); });
+  // Pressed on a tab that is not shown yet, the tab changes and the line above runs.
+  connect(tabs_, &QTabBar::tabBarClicked, this, [this](int index) {
+    if (index == tabs_->currentIndex()) handlers_->OnShownTabClicked();
+  });
   connect(regionSwitch_, &QCheckBox::clicked, this, [this] { handlers_->OnRegionSwitch(); });
   connect(doubleResourcesBox_, &QCheckBox::clicked, this,
           [this] { handlers_->OnDoubleResources(); });
@@ -272,6 +299,11 @@ void CatalogueWindow::showEvent(QShowEvent* event) {
   platform::KeepOnScreen(*this);
 }
 
+void CatalogueWindow::closeEvent(QCloseEvent* event) {
+  handlers_->OnCatalogueClosed();
+  QWidget::closeEvent(event);
+}
+
 int CatalogueWindow::CurrentTab() {
   return tabs_->currentIndex();
 }
@@ -288,6 +320,9 @@ void CatalogueWindow::InsertTitleRow(int position, const TitleRow& row) {
   auto* item = new QTreeWidgetItem;
   for (int column = 0; column < kTitleColumnCount; ++column)
     SetCell(*item, column, row[static_cast<std::size_t>(column)]);
+  // Titles of one name are told apart by their detail page's address.
+  item->setToolTip(kTitleColumn, platform::GbkToQString(row[kTitleColumn]) + QLatin1Char('\n') +
+                                     catalogueBase_ + platform::GbkToQString(row[kAddressColumn]));
   titleList_->insertTopLevelItem(position, item);
 }
 
@@ -359,6 +394,11 @@ void CatalogueWindow::SetDoubleResourcesChecked(bool checked) {
 
 text::Text CatalogueWindow::SearchBoxText() {
   return platform::QStringToGbk(searchBox_->text());
+}
+
+void CatalogueWindow::ShowCollectionProgress(std::string_view text) {
+  collectionProgress_->setText(platform::GbkToQString(text));
+  collectionProgress_->setVisible(!text.empty());
 }
 
 void CatalogueWindow::SetIntroductionText(std::string_view text) {

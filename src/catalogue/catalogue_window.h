@@ -48,6 +48,7 @@ class CatalogueWindow : public QWidget, public CatalogueView {
   QPushButton* NextButton() const { return nextButton_; }
   QTreeWidget* ResourceList() const { return resourceList_; }
   QMenu* ResourceMenu() const { return resourceMenu_; }
+  QLabel* CollectionProgress() const { return collectionProgress_; }
 
   // CatalogueView
   int CurrentTab() override;
@@ -68,12 +69,14 @@ class CatalogueWindow : public QWidget, public CatalogueView {
   bool DoubleResourcesChecked() override;
   void SetDoubleResourcesChecked(bool checked) override;
   text::Text SearchBoxText() override;
+  void ShowCollectionProgress(std::string_view text) override;
   void SetIntroductionText(std::string_view text) override;
   void SetPosterBytes(const std::string& bytes) override;
   void ProcessPendingEvents() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildIntroductionPanel();
@@ -82,6 +85,7 @@ class CatalogueWindow : public QWidget, public CatalogueView {
   void BuildResourceList();
   void Connect();
 
+  QString catalogueBase_;
   std::unique_ptr<CatalogueHandlers> handlers_;
   QTabBar* tabs_ = nullptr;
   QGroupBox* introductionGroup_ = nullptr;
@@ -98,6 +102,7 @@ class CatalogueWindow : public QWidget, public CatalogueView {
   QPushButton* nextButton_ = nullptr;
   QTreeWidget* resourceList_ = nullptr;
   QMenu* resourceMenu_ = nullptr;
+  QLabel* collectionProgress_ = nullptr;
   bool placed_ = false;
 };
 

@@ -24,4 +24,9 @@ text::Text CategoryUrl(std::string_view catalogueBase, int tab, int page) {
   return url;
 }
 
+text::Text CollectionProgressText(int page, int kept) {
+  return "正在获取第" + text::NumberToText(static_cast<long long>(page)) + "页，已保留" +
+         text::NumberToText(static_cast<long long>(kept)) + "部";
+}
+
 }  // namespace catalogue

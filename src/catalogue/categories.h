@@ -45,4 +45,8 @@ inline constexpr std::array<CategoryTab, kCategoryTabCount> kCategoryTabs = {{
 // table.
 text::Text CategoryUrl(std::string_view catalogueBase, int tab, int page);
 
+// What the window shows while a region collection runs: the page it is on and how many titles
+// it has kept so far.
+text::Text CollectionProgressText(int page, int kept);
+
 }  // namespace catalogue

@@ -48,6 +48,9 @@ QTreeWidgetItem* ItemOf(const SavedEntry& entry) {
   item->setData(kNameColumn, kBytesRole, ToBytes(entry.name));
   item->setText(kAddressColumn, platform::GbkToQString(entry.playAddress));
   item->setData(kAddressColumn, kBytesRole, ToBytes(entry.playAddress));
+  // Only the name shows in the narrow window; entries of one name differ by their address.
+  item->setToolTip(kNameColumn, item->text(kAddressColumn));
+  item->setToolTip(kAddressColumn, item->text(kAddressColumn));
   return item;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/monotonic_clock.h"
+
 namespace net {
 
-// Milliseconds on a clock that never jumps; only differences mean anything. (Plain numbers:
-// <chrono> does not compile as GBK.)
-long long MonotonicMilliseconds();
+using platform::MonotonicMilliseconds;
 
 }  // namespace net

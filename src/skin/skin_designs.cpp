@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/look_images.h"
 #include "skin/skin_roles.h"
 
 namespace skin {
@@ -227,7 +228,12 @@ std::string StyleSheet(const Design& design) {
       "selection-background-color: @accent; selection-color: @accenttext; }\n"
       "QLineEdit:focus, QComboBox:focus, QSpinBox:focus, QTextEdit:focus, QPlainTextEdit:focus "
       "{ border-color: @accent; }\n"
+      "QLineEdit:disabled, QComboBox:disabled, QSpinBox:disabled, QTextEdit:disabled, "
+      "QPlainTextEdit:disabled, QListView:disabled, QTreeView:disabled, QTableView:disabled, "
+      "QListWidget:disabled, QTreeWidget:disabled { color: @muted; background: @window; }\n"
       "QComboBox::drop-down { border: 0; border-left: 1px solid @edge; width: 18px; }\n"
+      "QComboBox::down-arrow { image: url(@arrow); }\n"
+      "QComboBox::down-arrow:disabled { image: url(@mutedarrow); }\n"
       "QComboBox QAbstractItemView { background: @base; color: @text; border: 1px solid @edge; "
       "selection-background-color: @accent; selection-color: @accenttext; }\n"
       "QListView, QTreeView, QTableView, QListWidget, QTreeWidget { background: @base; "
@@ -240,11 +246,16 @@ std::string StyleSheet(const Design& design) {
       "color: @text; text-align: center; }\n"
       "QProgressBar::chunk { background: @chunk; border-radius: @fradius; margin: 1px; }\n"
       "QCheckBox, QRadioButton { color: @text; spacing: 5px; }\n"
+      "QCheckBox:disabled, QRadioButton:disabled, QGroupBox:disabled { color: @muted; }\n"
       "QCheckBox::indicator, QRadioButton::indicator { width: 12px; height: 12px; border: 1px "
       "solid @edge; border-radius: 2px; background: @base; }\n"
       "QRadioButton::indicator { border-radius: 7px; }\n"
       "QCheckBox::indicator:hover, QRadioButton::indicator:hover { border-color: @accent; }\n"
-      "QCheckBox::indicator:checked, QRadioButton::indicator:checked { background: "
+      "QCheckBox::indicator:disabled, QRadioButton::indicator:disabled { background: @window; "
+      "}\n"
+      "QCheckBox::indicator:checked { background: @accent; image: url(@tick); }\n"
+      "QCheckBox::indicator:checked:disabled { background: @window; image: url(@mutedtick); }\n"
+      "QRadioButton::indicator:checked { background: "
       "qradialgradient(cx:0.5, cy:0.5, radius:0.55, fx:0.5, fy:0.5, stop:0 @accent, stop:0.62 "
       "@accent, stop:0.7 @base, stop:1 @base); }\n"
       "QGroupBox { border: 1px solid @edge; border-radius: @fradius; margin-top: 9px; padding-top: "
@@ -262,13 +273,21 @@ std::string StyleSheet(const Design& design) {
       "QMenu::item { padding: 4px 18px; }\n"
       "QMenu::item:selected { background: @accent; color: @accenttext; }\n"
       "app--LinkLabel { color: @link; }\n"
-      "app--LinkLabel:hover { color: @accent; }\n";
+      "app--LinkLabel:hover { color: @accent; }\n"
+      "QLabel:disabled, app--LinkLabel:disabled, QTabBar::tab:disabled { color: @muted; }\n";
 
   const Rgb handle = dark ? Shade(edge, 15) : edge;
   const std::string chunk =
       design.shape == Shape::kFlat
           ? Css(accent)
           : Vertical("stop:0 " + Css(Shade(accent, 25)) + ", stop:1 " + Css(accent));
+  sheet = Replace(sheet, "@mutedtick", platform::kTickMutedImage);
+  sheet = Replace(sheet, "@mutedarrow", platform::kArrowMutedImage);
+  sheet = Replace(
+      sheet, "@tick",
+      IsDark(Hex(design.accentText)) ? platform::kTickDarkImage : platform::kTickLightImage);
+  sheet = Replace(sheet, "@arrow",
+                  IsDark(base) ? platform::kArrowLightImage : platform::kArrowDarkImage);
   sheet = Replace(sheet, "@buttonfill", ButtonFill(design, button, buttonEnd));
   sheet = Replace(sheet, "@hoverfill", ButtonFill(design, hoverTop, hoverBottom));
   sheet = Replace(sheet, "@buttontext", Css(Hex(design.buttonText)));

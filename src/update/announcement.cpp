@@ -1,5 +1,7 @@
 #include "update/announcement.h"
 
+#include "platform/program_files.h"
+#include "text/codepage.h"
 #include "text/search.h"
 #include "update/update_texts.h"
 
@@ -29,15 +31,26 @@ bool IsNewerAnnouncement(std::string_view announcedVersion) {
   return !announcedVersion.empty() && announcedVersion != kBuiltInVersion;
 }
 
-bool IsInstallableFileName(std::string_view fileName) {
-  if (fileName.empty() || fileName == "." || fileName == "..") return false;
-  // The cleanup script would be written over the new program and delete it.
-  if (fileName == kCleanupScriptName) return false;
-  for (const char c : fileName) {
-    // A zero byte would cut the name short where the system takes it.
-    if (c == '/' || c == '\0') return false;
+bool IsInstallableFileName(std::string_view fileName, std::string_view programFileName) {
+  // A zero byte would cut the name short where the system takes it.
+  if (fileName.find('\0') != std::string_view::npos) return false;
+  const std::string name = text::GbkToUtf8(fileName);
+  if (name.empty() || name == "." || name == "..") return false;
+  for (const char c : name) {
+    if (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
   }
-  return true;
+  const std::string program(programFileName);
+  const std::string taken[] = {
+      // The cleanup script would be written over the new program and delete it.
+      std::string(kCleanupScriptName),
+      std::string(platform::kSkinLibraryFileName),
+      program + std::string(kKeptProgramSuffix),
+      program + std::string(kStagingSuffix),
+  };
+  for (const std::string& own : taken)
+    if (name == own) return false;
+  // The new file waits under this name before it takes its own.
+  return name + std::string(kStagingSuffix) != program;
 }
 
 }  // namespace update

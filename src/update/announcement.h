@@ -25,8 +25,11 @@ Announcement ReadAnnouncement(std::string_view pageGbk);
 // versions. An empty version (no announcement found) starts none.
 bool IsNewerAnnouncement(std::string_view announcedVersion);
 
-// Whether the announced name can be stored in the program's directory: a plain file name, not
-// one that reaches outside it.
-bool IsInstallableFileName(std::string_view fileName);
+// Whether the announced name (GBK) can be stored in the program's directory beside the program
+// `programFileName` (UTF-8, without directory): a plain file name, not one that reaches outside
+// the directory, holds control characters, or takes the place of one of the program's own files
+// (the skin engine, the cleanup script, the old program's second name, the file the new one
+// waits in before it takes the program's name).
+bool IsInstallableFileName(std::string_view fileName, std::string_view programFileName);
 
 }  // namespace update

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,17 +23,20 @@ constexpr std::size_t kReceiveBufferBytes = 10 * kDownloadChunkBytes;
 // How long one wait for network activity may last before the cancel flag is looked at again.
 constexpr int kCancelPollMs = 50;
 
-// The request presents itself as the browser the download host expects. The encodings it
-// admits are set apart, since the transfer library decodes what it announces itself.
+// The request presents itself as the browser the download host expects. The body is decoded
+// here rather than by the transfer library, which takes a compressed stream that breaks off
+// between two of its blocks for a whole one.
 constexpr const char* kRequestHeaders[] = {
     "Accept: */*",
     "Accept-Language: zh-cn",
+    "Accept-Encoding: gzip, deflate",
     "User-Agent: Mozilla/4.0(compatible; MSIE 6.0; Windows NT 5.0; MyIE2; .NET CLR 1.1.4322)",
     // No cache between here and the host may answer with an old program.
     "Pragma: no-cache",
     "Cache-Control: no-cache",
 };
-constexpr char kAcceptedEncodings[] = "gzip, deflate";
+// zlib reads the gzip and the zlib wrapper alike ("deflate" is the zlib one) with these bits.
+constexpr int kInflateAnyWrapperBits = 15 + 32;
 
 std::int64_t NowMs() {
   timespec now{};
@@ -87,6 +91,64 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+// How the last answer says its body is coded and where it ends.
+enum class Coding { kIdentity, kCompressed, kUnknown };
+
+Coding CodingNamed(std::string_view value) {
+  if (value.empty() || value == "identity") return Coding::kIdentity;
+  if (value == "gzip" || value == "x-gzip" || value == "deflate") return Coding::kCompressed;
+  return Coding::kUnknown;
+}
+
+// Decodes a gzip or zlib body, piece by piece, and knows whether the stream reached its end.
+class Inflater {
+ public:
+  Inflater() = default;
+  ~Inflater() {
+    if (started_) inflateEnd(&stream_);
+  }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+
+  // Feeds `size` bytes and hands every decoded piece to `write`; false on a broken stream or a
+  // piece `write` refused.
+  template <typename Write>
+  bool Feed(const char* data, std::size_t size, Write&& write) {
+    if (!started_) {
+      if (inflateInit2(&stream_, kInflateAnyWrapperBits) != Z_OK) return false;
+      started_ = true;
+    }
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    stream_.avail_in = static_cast<uInt>(size);
+    char out[kDownloadChunkBytes];
+    while (stream_.avail_in > 0) {
+      // A gzip file may hold several members one after the other.
+      if (ended_) {
+        if (inflateReset(&stream_) != Z_OK) return false;
+        ended_ = false;
+      }
+      stream_.next_out = reinterpret_cast<Bytef*>(out);
+      stream_.avail_out = sizeof out;
+      const int result = inflate(&stream_, Z_NO_FLUSH);
+      if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) return false;
+      const std::size_t produced = sizeof out - stream_.avail_out;
+      if (produced > 0 && !write(out, produced)) return false;
+      if (result == Z_STREAM_END) ended_ = true;
+      // No progress with input left: zlib wants more than there is, which a later piece brings.
+      if (result == Z_BUF_ERROR && produced == 0) break;
+    }
+    return true;
+  }
+
+  // Whether the stream came to its own end (Z_STREAM_END) with nothing after it.
+  bool Ended() const { return ended_; }
+
+ private:
+  z_stream stream_{};
+  bool started_ = false;
+  bool ended_ = false;
+};
+
 // What the transfer's callbacks share.
 struct Transfer {
   CURL* handle = nullptr;
@@ -99,7 +161,10 @@ struct Transfer {
   bool answerChecked = false;
   bool answerRefused = false;
   bool writeFailed = false;
-  bool encoded = false;
+  // Of the last answer, redirects aside.
+  Coding coding = Coding::kIdentity;
+  bool chunked = false;
+  Inflater inflater;
   // When a byte last came, headers included.
   std::int64_t lastByteMs = 0;
   curl_off_t lastDownloaded = 0;
@@ -110,12 +175,27 @@ struct Transfer {
     answerChecked = true;
     long status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-    answerRefused = status != kHttpOk;
+    answerRefused = status != kHttpOk || coding == Coding::kUnknown;
     curl_off_t length = -1;
     curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     // A compressed body's length is not the length of what is written.
-    total = length > 0 && !encoded ? static_cast<std::int64_t>(length) : 0;
+    total = length > 0 && coding == Coding::kIdentity ? static_cast<std::int64_t>(length) : 0;
     return !answerRefused;
+  }
+
+  // Appends decoded bytes to the file in pieces, reporting each.
+  bool Write(const char* data, std::size_t bytes) {
+    for (std::size_t done = 0; done < bytes;) {
+      const std::size_t piece = std::min(kDownloadChunkBytes, bytes - done);
+      if (!WriteAll(fd, data + done, piece)) {
+        writeFailed = true;
+        return false;
+      }
+      done += piece;
+      received += static_cast<std::int64_t>(piece);
+      if (*progress) (*progress)(total, received, NowMs() - startMs);
+    }
+    return true;
   }
 };
 
@@ -124,19 +204,11 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* contex
   const std::size_t bytes = size * count;
   transfer.lastByteMs = NowMs();
   if (transfer.cancel->load() || !transfer.AcceptAnswer()) return 0;
-  for (std::size_t done = 0; done < bytes;) {
-    const std::size_t piece = std::min(kDownloadChunkBytes, bytes - done);
-    if (!WriteAll(transfer.fd, data + done, piece)) {
-      transfer.writeFailed = true;
-      return 0;
-    }
-    done += piece;
-    transfer.received += static_cast<std::int64_t>(piece);
-    if (*transfer.progress) {
-      (*transfer.progress)(transfer.total, transfer.received, NowMs() - transfer.startMs);
-    }
-  }
-  return bytes;
+  if (transfer.coding == Coding::kIdentity) return transfer.Write(data, bytes) ? bytes : 0;
+  // A broken stream ends the transfer as a failed read.
+  const bool fed = transfer.inflater.Feed(
+      data, bytes, [&](const char* out, std::size_t n) { return transfer.Write(out, n); });
+  return fed ? bytes : 0;
 }
 
 bool HeaderNamed(std::string_view line, std::string_view name) {
@@ -149,19 +221,34 @@ bool HeaderNamed(std::string_view line, std::string_view name) {
   return true;
 }
 
+// The header's value without the blanks around it, in lower case.
+std::string HeaderValue(std::string_view line) {
+  std::string_view value = line.substr(line.find(':') + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+    value.remove_prefix(1);
+  while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' ||
+                            value.back() == '\t'))
+    value.remove_suffix(1);
+  std::string lower(value);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* context) {
   auto& transfer = *static_cast<Transfer*>(context);
   transfer.lastByteMs = NowMs();
   const std::string_view line(data, size * count);
-  // A redirect's headers come first; only the last answer's encoding counts.
-  if (line.rfind("HTTP/", 0) == 0) transfer.encoded = false;
-  if (HeaderNamed(line, "Content-Encoding")) {
-    std::string_view value = line.substr(line.find(':') + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-      value.remove_prefix(1);
-    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
-      value.remove_suffix(1);
-    transfer.encoded = !value.empty() && value != "identity";
+  // A redirect's headers come first; only the last answer's count.
+  if (line.rfind("HTTP/", 0) == 0) {
+    transfer.coding = Coding::kIdentity;
+    transfer.chunked = false;
+  }
+  if (HeaderNamed(line, "Content-Encoding")) transfer.coding = CodingNamed(HeaderValue(line));
+  // The transfer library takes the chunks apart and fails a body whose last chunk is missing.
+  if (HeaderNamed(line, "Transfer-Encoding")) {
+    const std::string value = HeaderValue(line);
+    transfer.chunked = value.size() >= 7 && value.compare(value.size() - 7, 7, "chunked") == 0;
   }
   return size * count;
 }
@@ -188,7 +275,10 @@ void SetOptions(CURL* h, const std::string& target, curl_slist* headers, Transfe
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, kAcceptedEncodings);
+  // The body comes as sent and is decoded here.
+  curl_easy_setopt(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+  // One way of framing a body to check: a length, or chunks up to the last one.
+  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
   curl_easy_setopt(h, CURLOPT_BUFFERSIZE, static_cast<long>(kReceiveBufferBytes));
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody);
@@ -297,7 +387,12 @@ DownloadError DownloadToFile(std::string_view url, const std::filesystem::path& 
   if (transfer.received == 0) return DownloadError::kRead;
   curl_off_t length = -1;
   curl_easy_getinfo(easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-  if (!transfer.encoded && length >= 0 && transfer.received != length) return DownloadError::kRead;
+  // A body that only ends with the connection cannot be told from one cut short.
+  if (length < 0 && !transfer.chunked) return DownloadError::kRead;
+  if (transfer.coding == Coding::kIdentity && length >= 0 && transfer.received != length)
+    return DownloadError::kRead;
+  if (transfer.coding == Coding::kCompressed && !transfer.inflater.Ended())
+    return DownloadError::kRead;
   return DownloadError::kNone;
 }
 

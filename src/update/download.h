@@ -25,7 +25,7 @@ enum class DownloadError {
   kInternet,             // the transfer library gives no handle
   kCannotOpenUrl,        // no answer, or an answer other than 200
   kCannotOpenLocalFile,  // the file cannot be created or written
-  kRead,                 // the body broke off, stalled, is empty or shorter than announced
+  kRead,                 // the body broke off, stalled, is empty or cannot be shown whole
   kCancelled,
 };
 
@@ -38,8 +38,10 @@ using DownloadProgress =
     std::function<void(std::int64_t total, std::int64_t received, std::int64_t elapsedMs)>;
 
 // Downloads `url` into `file`, which is created or emptied first. A compressed answer is
-// decoded before it is written. Only a 200 answer whose body is complete and not empty counts;
-// otherwise the file holds whatever was written and the error says why. Setting `cancel`
+// decoded before it is written. Only a 200 answer whose body is shown to be whole and is not
+// empty counts: its length was given and met, or its chunks came up to the last one, and a
+// compressed stream came to its own end. A body that only ends with the connection is never
+// whole. Otherwise the file holds whatever was written and the error says why. Setting `cancel`
 // ends the transfer within a fraction of a second.
 DownloadError DownloadToFile(std::string_view url, const std::filesystem::path& file,
                              const DownloadProgress& progress, const std::atomic<bool>& cancel,

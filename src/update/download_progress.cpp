@@ -33,6 +33,7 @@ ProgressTexts DownloadProgressTexts(std::int64_t total, std::int64_t received,
                 text::Text(kSpeedUnit);
   if (total <= 0) {
     texts.barPosition = 0;
+    texts.busy = true;
     texts.percent = text::Text(kPercentPrefix) + Megabytes(got);
     texts.size = text::Text(kUnknownSize);
     return texts;

@@ -15,6 +15,8 @@ struct ProgressTexts {
   int barPosition;     // 0 .. kProgressBarMaximum
   text::Text percent;  // "已完成：…%"
   text::Text size;     // the total, "…MB"
+  // The total is unknown: the bar shows that the download moves rather than how far it is.
+  bool busy = false;
 };
 
 // `total` is the announced length of the body, 0 when the server gave none; the percentage

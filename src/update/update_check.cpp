@@ -9,12 +9,11 @@
 namespace update {
 
 UpdateDecision CheckForUpdate(net::PageFetch& fetch, std::string_view announcementAddress,
-                              bool programDirectoryWritable) {
+                              bool programDirectoryWritable, std::string_view programFileName) {
   const text::Text page = text::Utf8ToGbk(text::UntilZeroByte(fetch.Fetch(announcementAddress)));
   const Announcement announcement = ReadAnnouncement(page);
   if (!IsNewerAnnouncement(announcement.version)) return NoUpdate{};
-  // A name with a directory in it would write outside the program's directory.
-  if (!IsInstallableFileName(announcement.fileName)) return NoUpdate{};
+  if (!IsInstallableFileName(announcement.fileName, programFileName)) return NoUpdate{};
   if (!programDirectoryWritable)
     return ManualUpdate{announcement.version, announcement.pageAddress};
   UpdateOrder order;

@@ -23,9 +23,10 @@ using UpdateDecision = std::variant<NoUpdate, ManualUpdate, UpdateOrder>;
 
 // Reads the announcement page (UTF-8, converted to GBK) and decides. For an update it fetches
 // the download page and hands over its direct address, the file name and the history, which is
-// "<--暂无更新历史记录-->" when the announcement has none.
+// "<--暂无更新历史记录-->" when the announcement has none. `programFileName` is the running
+// program's file name without directory: a name that would take one of its files starts none.
 UpdateDecision CheckForUpdate(net::PageFetch& fetch, std::string_view announcementAddress,
-                              bool programDirectoryWritable);
+                              bool programDirectoryWritable, std::string_view programFileName);
 
 // The history the update window shows: "<--暂无更新历史记录-->" in place of none.
 text::Text HistoryToShow(std::string_view history);

@@ -28,6 +28,10 @@ inline constexpr std::string_view kDlinkRight = "\\\"";
 
 // The cleanup script beside the program: a file named by one blank and ".sh".
 inline constexpr std::string_view kCleanupScriptName = " .sh";
+// The new program waits beside its target under the target's name and this, until it has run.
+inline constexpr std::string_view kStagingSuffix = ".part";
+// The old program's second name while its own name takes the new one.
+inline constexpr std::string_view kKeptProgramSuffix = ".old";
 
 inline constexpr std::string_view kNoHistory = "<--暂无更新历史记录-->";
 
@@ -45,6 +49,11 @@ inline constexpr std::string_view kInternetError = "Internet连接错误!";
 inline constexpr std::string_view kCannotOpenUrl = "不能打开该URL!";
 inline constexpr std::string_view kCannotOpenLocalFile = "不能打开本地的文件!";
 inline constexpr std::string_view kReadError = "读文件出错!";
+// The downloaded file did not answer as a program of ours: it did not start, crashed, hung or
+// printed no version line.
+inline constexpr std::string_view kNewProgramDoesNotRun = "下载的新版本不能运行!";
+// What follows every message of a failed update.
+inline constexpr std::string_view kRunningVersionGoesOn = "\r\n更新没有完成，继续使用当前版本。";
 
 // When the program's directory cannot be written, the user is sent to the download page.
 inline constexpr std::string_view kManualUpdateStart = "发现新版本";

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QShowEvent>
+#include <algorithm>
 #include <system_error>
 #include <variant>
 
@@ -109,6 +110,7 @@ UpdateWindow::UpdateWindow(UpdateOrder order, UpdateSeams& seams)
   speedLabel_ = new QLabel(QStringLiteral(u"0 KB/秒"), this);
   speedLabel_->setObjectName(QStringLiteral(u"标签_下载速度"));
   speedLabel_->setGeometry(kSpeedPlace);
+  FitSizeAndSpeed();
 
   historyBox_ = new QPlainTextEdit(this);
   historyBox_->setObjectName(QStringLiteral(u"编辑框_更新历史"));
@@ -131,16 +133,45 @@ void UpdateWindow::StartWorker() {
 }
 
 void UpdateWindow::ShowDownloadProgress() {
-  const ProgressTexts texts = bridge_->TakeLatest();
+  ShowProgressTexts(bridge_->TakeLatest());
+}
+
+void UpdateWindow::ShowProgressTexts(const ProgressTexts& texts) {
   speedLabel_->setText(Shown(texts.speed));
+  // A range of 0 to 0 is the toolkit's busy bar.
+  progressBar_->setRange(0, texts.busy ? 0 : kProgressBarMaximum);
   progressBar_->setValue(texts.barPosition);
   percentLabel_->setText(Shown(texts.percent));
   sizeLabel_->setText(Shown(texts.size));
+  FitSizeAndSpeed();
+}
+
+// The speed keeps its place's right edge and grows to the left; the size stays left of it.
+// A label grows in height about its middle.
+void UpdateWindow::FitSizeAndSpeed() {
+  const auto fitted = [](const QLabel& label, QRect place, int rightEdge) {
+    const QSize needs = label.sizeHint();
+    place.moveRight(rightEdge);
+    if (needs.width() > place.width()) place.setLeft(place.right() + 1 - needs.width());
+    if (needs.height() > place.height()) {
+      const int grow = needs.height() - place.height();
+      place.setTop(place.top() - grow / 2);
+      place.setHeight(needs.height());
+    }
+    return place;
+  };
+  const QRect speed = fitted(*speedLabel_, kSpeedPlace, kSpeedPlace.right());
+  speedLabel_->setGeometry(speed);
+  sizeLabel_->setGeometry(
+      fitted(*sizeLabel_, kSizePlace, std::min(kSizePlace.right(), speed.left() - 1)));
 }
 
 void UpdateWindow::OnDownloadFinished() {
   speedLabel_->hide();
   sizeLabel_->hide();
+  // The download is whole, whether or not its total was known.
+  progressBar_->setRange(0, kProgressBarMaximum);
+  progressBar_->setValue(kProgressBarMaximum);
 }
 
 void UpdateWindow::OnCountdown(const text::Text& text) {
@@ -149,7 +180,7 @@ void UpdateWindow::OnCountdown(const text::Text& text) {
 
 void UpdateWindow::OnFailed(const text::Text& message) {
   if (ended_) return;
-  seams_.dialogs->ShowMessage(message);
+  seams_.dialogs->ShowMessage(FailureMessage(message));
   // The running version goes on; what was downloaded is of no use.
   RemoveTemporaryFile();
   CloseQuietly();
@@ -175,6 +206,8 @@ void UpdateWindow::RemoveTemporaryFile() {
 
 void UpdateWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // The skin's style sheet reaches the labels' fonts only once the window is polished.
+  FitSizeAndSpeed();
   if (placed_) return;
   placed_ = true;
   setFixedSize(platform::ClientSizeForOuter(*this, {kOuterWidth, kOuterHeight}));
@@ -216,7 +249,8 @@ Updater::~Updater() = default;
 
 void Updater::UpdateCheck() {
   const UpdateDecision decision = CheckForUpdate(*seams_.fetch, seams_.announcementAddress,
-                                                 ProgramDirectoryWritable(seams_.paths));
+                                                 ProgramDirectoryWritable(seams_.paths),
+                                                 seams_.paths.programFile.filename().string());
   if (const auto* manual = std::get_if<ManualUpdate>(&decision)) {
     seams_.dialogs->ShowMessage(ManualUpdateMessage(*manual), platform::kInformationIcon);
     return;

@@ -46,6 +46,9 @@ class UpdateWindow : public QDialog {
 
   // Created: the download starts.
   void StartWorker();
+  // Shows the texts of a download in progress. Without a known total the bar is a busy bar;
+  // the size and the speed grow to the left as far as their texts need.
+  void ShowProgressTexts(const ProgressTexts& texts);
 
   QProgressBar* ProgressBar() const { return progressBar_; }
   QLabel* PercentLabel() const { return percentLabel_; }
@@ -66,6 +69,7 @@ class UpdateWindow : public QDialog {
   void OnFailed(const text::Text& message);
   void OnReplaced();
   void CloseQuietly();
+  void FitSizeAndSpeed();
   void AskToGiveUp();
   void RemoveTemporaryFile();
 

@@ -8,6 +8,10 @@
 
 namespace update {
 
+text::Text FailureMessage(std::string_view message) {
+  return text::Text(message) + text::Text(kRunningVersionGoesOn);
+}
+
 UpdateWorker::UpdateWorker(UpdateOrder order, UpdatePaths paths, UpdateEvents& events,
                            WorkerSettings settings)
     : order_(std::move(order)),
@@ -63,17 +67,34 @@ void UpdateWorker::Run() {
   }
 
   const std::filesystem::path newProgram = NewProgramFile(paths_, order_.fileName);
+  if (StageBeside(paths_.temporaryFile, newProgram)) {
+    events_.Failed(kCannotOpenLocalFile);
+    return;
+  }
+  // Nothing of the old program is given up before the new file has shown that it runs here.
+  const std::filesystem::path staged = StagingFile(newProgram);
+  const RunCheck check = CheckProgramRuns(staged, settings_.versionCheckMs, cancel_);
+  if (check != RunCheck::kRuns) {
+    std::error_code ignored;
+    std::filesystem::remove(staged, ignored);
+    if (check != RunCheck::kCancelled) events_.Failed(kNewProgramDoesNotRun);
+    return;
+  }
+
+  // Under the program's own name the old file keeps a second name, so that it can come back
+  // should the new one not start after all. The new file has run, so an update whose second
+  // name cannot be made goes on without it.
   const bool sameName = newProgram == paths_.programFile;
   const std::optional<std::filesystem::path> kept =
       sameName ? KeepOldProgram(paths_.programFile) : std::nullopt;
-  if (MoveIntoPlace(paths_.temporaryFile, newProgram)) {
+  if (PutInPlace(staged, newProgram)) {
+    std::error_code ignored;
+    std::filesystem::remove(staged, ignored);
     DiscardOldProgram(kept);
     events_.Failed(kCannotOpenLocalFile);
     return;
   }
-  // A file that cannot be started is no program: the running version goes on, and the old
-  // program file stays, or comes back, as the one that starts.
-  if (StartProgram(newProgram)) {
+  if (StartProgram(newProgram, settings_.newProgramArguments)) {
     if (!sameName) {
       std::error_code ignored;
       std::filesystem::remove(newProgram, ignored);
@@ -81,7 +102,7 @@ void UpdateWorker::Run() {
       // Nothing else is left to try when even the rename back fails.
       RestoreOldProgram(*kept, paths_.programFile);
     }
-    events_.Failed(kCannotOpenLocalFile);
+    events_.Failed(kNewProgramDoesNotRun);
     return;
   }
   DiscardOldProgram(kept);

@@ -5,8 +5,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "text/text.h"
 #include "update/download.h"
@@ -33,11 +35,14 @@ class UpdateEvents {
   // The download is whole; the countdown starts.
   virtual void DownloadFinished() = 0;
   virtual void ShowCountdown(const text::Text& text) = 0;
-  // The update failed with this message; the running program is untouched.
+  // The update failed with this message (GBK); the running program is untouched.
   virtual void Failed(std::string_view message) = 0;
   // The new program is in place and started: the running one ends now.
   virtual void Replaced() = 0;
 };
+
+// What the user is told of a failed update: its message, and that the running version goes on.
+text::Text FailureMessage(std::string_view message);
 
 // Seconds of the countdown between the download and the replacement.
 inline constexpr int kCountdownSeconds = 3;
@@ -49,12 +54,18 @@ struct WorkerSettings {
   // The process the cleanup script waits for before it deletes the old program file; this
   // process unless a test names another.
   pid_t processToAwait = 0;
+  // How long the new program may take to answer `--version`.
+  int versionCheckMs = kVersionCheckMs;
+  // What the new program is started with: the running program's choice of sites.
+  std::vector<std::string> newProgramArguments;
 };
 
-// The download, the countdown and the replacement, on a thread of their own. The cleanup
-// script deletes the old program file only when the new one is in place under another name and
-// has started; under the same name the rename over it is the replacement. Nothing is replaced
-// when the download or the move fails, and a new file that cannot be started is removed again.
+// The download, the countdown and the replacement, on a thread of their own. The new file
+// waits beside its target until it has answered `--version` as a program of ours does; only
+// then is it renamed into place and started. The cleanup script deletes the old program file
+// only when the new one is in place under another name and has started; under the same name
+// the rename over it is the replacement. Nothing is replaced when the download, the move or the
+// check fails, and a new file that does not run is removed again.
 class UpdateWorker {
  public:
   UpdateWorker(UpdateOrder order, UpdatePaths paths, UpdateEvents& events,
@@ -65,8 +76,8 @@ class UpdateWorker {
   UpdateWorker& operator=(const UpdateWorker&) = delete;
 
   void Start();
-  // Stops the download or the countdown within a fraction of a second; a replacement already
-  // under way is finished. No further report follows a cancel.
+  // Stops the download, the countdown or the new program's check within a fraction of a
+  // second; a replacement already under way is finished. No further report follows a cancel.
   void Cancel();
   void Join();
   bool Cancelled() const { return cancel_.load(); }

@@ -154,5 +154,51 @@ TEST_F(CatalogueEndToEndTest, ClosingTheMainWindowDuringACollectionEndsIt) {
   QCoreApplication::exec();
 }
 
+// Closing the main window while a title's detail shows its notice ends the whole program: the
+// detail stops inside the notice's wait, adds none of its second kind and shows no message.
+TEST_F(CatalogueEndToEndTest, ClosingTheMainWindowDuringADetailNoticeEndsIt) {
+  OpenCatalogue();
+  catalogue::CatalogueWindow* window = application->Catalogue();
+  ASSERT_NE(window, nullptr);
+  application->Main().SetLoginLinkCaption(account::LoggedInCaption());
+  window->DoubleResourcesBox()->click();
+  ASSERT_TRUE(window->DoubleResourcesBox()->isChecked());
+
+  QTreeWidget* resources = window->ResourceList();
+  QString notice;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &application->Main(), [&] {
+    if (!notice.isEmpty() || resources->topLevelItemCount() == 0) return;
+    const QString top = resources->topLevelItem(0)->text(0);
+    if (top.startsWith(QStringLiteral("http"))) return;
+    notice = top;
+    application->Main().close();
+  });
+  poll.start(5);
+  QTreeWidget* titles = window->TitleList();
+  QTreeWidgetItem* title = titles->topLevelItem(0);
+  titles->setCurrentItem(title);
+  emit titles->itemClicked(title, 1);
+  poll.stop();
+
+  EXPECT_TRUE(notice == QStringLiteral(u"检测到您是登录用户正在为您获取另一种资源。") ||
+              notice == QStringLiteral(
+                            u"未获取到现成迅雷下载资源，正在为您解析其播放地址，请稍稍等待一会。"))
+      << notice.toStdString();
+  EXPECT_TRUE(application->Ending());
+  ASSERT_GT(resources->topLevelItemCount(), 0);
+  EXPECT_EQ(resources->topLevelItem(0)->text(0), notice) << "the pass went on after the end";
+  const QString resourceBase = platform::GbkToQString(site.Sites().resourceBase);
+  for (int row = 0; row < resources->topLevelItemCount(); ++row) {
+    EXPECT_FALSE(resources->topLevelItem(row)->text(0).startsWith(resourceBase))
+        << "a second-kind address was added after the end";
+  }
+  EXPECT_TRUE(dialogs.shown.empty());
+
+  // The program's end quit every event loop; a loop of the application's own clears that.
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  QCoreApplication::exec();
+}
+
 }  // namespace
 }  // namespace app

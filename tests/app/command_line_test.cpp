@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ TEST(CommandLineTest, OptionsAsATable) {
       {{"--announce", "1.5"}, Action::kRefused, "the demo site's options need --demo"},
       {{"--demo", "--catalogue", "huge"}, Action::kRefused, "--catalogue is normal or large"},
       {{"--demo", "--update-length", "maybe"}, Action::kRefused, "--update-length is yes or no"},
+      {{"--demo", "--demo-port", "50000"}, Action::kRun, ""},
+      {{"--demo-port", "50000"}, Action::kRefused, "the demo site's options need --demo"},
+      {{"--demo", "--demo-port"}, Action::kRefused, "--demo-port needs a value"},
+      {{"--demo", "--demo-port", "0"}, Action::kRefused, "--demo-port needs a number"},
+      {{"--demo", "--demo-port", "65531"}, Action::kRefused, "--demo-port needs a number"},
+      {{"--demo", "--demo-port", "80x"}, Action::kRefused, "--demo-port needs a number"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -63,6 +70,9 @@ TEST(CommandLineTest, ValuesReachTheirPlaces) {
   EXPECT_TRUE(demo.demoOptions.offer.gzip);
   EXPECT_EQ(demo.catalogueScreenshotFile, "c.png");
   EXPECT_TRUE(demo.sitesFile.empty());
+  EXPECT_EQ(demo.demoFirstPort, demo::kDefaultFirstPort) << "fixed ports unless told";
+  EXPECT_EQ(ParseCommandLine({"--demo", "--demo-port", "50000"}).demoFirstPort, 50000);
+  EXPECT_EQ(ParseCommandLine({"--demo", "--demo-port", "65530"}).demoFirstPort, 65530);
 
   const CommandLine sites = ParseCommandLine({"--sites", "s.conf", "--screenshot", "m.png"});
   EXPECT_FALSE(sites.demo);
@@ -70,10 +80,34 @@ TEST(CommandLineTest, ValuesReachTheirPlaces) {
   EXPECT_EQ(sites.screenshotFile, "m.png");
 }
 
+// A new version runs against the same sites; it takes no update offer of the demo site again and
+// takes no pictures.
+TEST(CommandLineTest, TheNewVersionIsStartedWithTheSameSites) {
+  const std::string cwd = std::filesystem::current_path().string();
+  const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> cases = {
+      {{}, {}},
+      {{"--screenshot", "m.png"}, {}},
+      {{"--demo"}, {"--demo"}},
+      {{"--demo", "--catalogue", "large", "--announce", "1.5", "--update-file", "/tmp/new",
+        "--update-name", "q", "--update-length", "no", "--catalogue-screenshot", "c.png"},
+       {"--demo", "--catalogue", "large"}},
+      {{"--demo", "--catalogue", "normal", "--announce", "1.5"}, {"--demo"}},
+      {{"--demo", "--demo-port", "50000"}, {"--demo", "--demo-port", "50000"}},
+      {{"--sites", "/etc/q h/s.conf"}, {"--sites", "/etc/q h/s.conf"}},
+      {{"--sites", "s.conf", "--screenshot", "m.png"}, {"--sites", cwd + "/s.conf"}},
+  };
+  for (const auto& [arguments, expected] : cases) {
+    const CommandLine line = ParseCommandLine(arguments);
+    ASSERT_EQ(line.action, CommandLine::Action::kRun);
+    EXPECT_EQ(NewProgramArguments(line), expected) << testing::PrintToString(arguments);
+  }
+}
+
 TEST(CommandLineTest, UsageNamesEveryOptionAndVersionTheRelease) {
   const std::string usage = UsageText();
-  for (const char* option : {"--demo", "--sites FILE", "--help", "--version", "--screenshot",
-                             "--catalogue-screenshot", "--announce VERSION", "--catalogue"}) {
+  for (const char* option :
+       {"--demo", "--sites FILE", "--help", "--version", "--screenshot", "--catalogue-screenshot",
+        "--announce VERSION", "--catalogue", "--demo-port N"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(VersionText(), "qinghe 1.4\n");

@@ -197,7 +197,9 @@ TEST(LayoutKeeperTest, AControlRegisteredLateTakesItsFractionsFromTheSizeItWasRe
   EXPECT_EQ(keeper.Place({992, 665}).at(0), early.at(0));
 }
 
-TEST(LayoutKeeperTest, ManyResizesInARowEndInTheLayoutOfTheSizeTheyEndAt) {
+// The keeper's places are a function of the size asked for alone; that a real window ends where
+// it belongs after a drag is the window test's to show.
+TEST(LayoutKeeperTest, PlacesForASizeAreTheSameWhateverSizesCameBefore) {
   const LayoutKeeper keeper = FormKeeper();
   const std::vector<LayoutMove> atStart = keeper.Place(kFormClient);
   const std::vector<LayoutMove> atBest = keeper.Place({992, 665});

@@ -1,5 +1,5 @@
 // The whole play action in the real browser engine against the bundled demo site: each core's
-// page is loaded into the main window, its input gets the link and its video plays.
+// page is loaded into the main window, its input gets the link and its video plays, unmuted.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -15,8 +15,6 @@
 
 namespace app {
 namespace {
-
-constexpr int kPresses = 3;
 
 class PlayEndToEndTest : public testing::Test {
  protected:
@@ -48,18 +46,14 @@ TEST_F(PlayEndToEndTest, EveryCorePlaysTheSampleVideo) {
     application->CoreSelect()->Box(core)->click();
     ASSERT_TRUE(application->CoreSelect()->CoreChecks()[core - 1]);
 
-    // A page that has not loaded within the action's wait is not filled; the user then
-    // presses "播放" again, as the address box advises. A busy machine gets the same chances.
-    bool filled = false;
-    for (int press = 1; press <= kPresses && !filled; ++press) {
-      main.AddressBox()->setText(video);
-      main.PlayButton()->click();
-      filled = Eval(QStringLiteral("Array.from(document.querySelectorAll('input'))"
-                                   ".some(function (e) { return e.value === '%1'; })")
-                        .arg(video))
-                   .toBool();
-    }
-    EXPECT_TRUE(filled) << "the core's input never held the link";
+    // One press: a page that is slow to load on a busy machine is waited for.
+    main.AddressBox()->setText(video);
+    main.PlayButton()->click();
+    EXPECT_TRUE(Eval(QStringLiteral("Array.from(document.querySelectorAll('input'))"
+                                    ".some(function (e) { return e.value === '%1'; })")
+                         .arg(video))
+                    .toBool())
+        << "the core's input never held the link";
 
     const QUrl corePage(QString::fromStdString(site.Sites().corePageAddress[core - 1]));
     EXPECT_EQ(main.Browser()->url(), corePage);
@@ -74,6 +68,12 @@ TEST_F(PlayEndToEndTest, EveryCorePlaysTheSampleVideo) {
         << "the video never started";
     EXPECT_TRUE(testing_support::WaitUntil([&] { return CurrentTime() > started + 0.3; }))
         << "the video stopped at " << started;
+    // As a real page plays: with sound, and with its fullscreen button usable.
+    EXPECT_EQ(Eval(QStringLiteral("(function () { var v = document.querySelector('video');"
+                                  " return [v.muted, v.paused, document.fullscreenEnabled]"
+                                  ".join(); })()"))
+                  .toString(),
+              QStringLiteral("false,false,true"));
   }
   EXPECT_EQ(dialogs.shown.size(), 1u) << "only leaving core 1 asks";
 }

@@ -10,6 +10,7 @@
 
 #include "catalogue/catalogue_handlers.h"
 #include "catalogue/catalogue_texts.h"
+#include "catalogue/detail_resources.h"
 #include "catalogue/fake_catalogue.h"
 #include "catalogue/listing_page_maker.h"
 #include "catalogue/listing_scraper.h"
@@ -106,25 +107,39 @@ TEST_F(CatalogueFaultTest, SearchPages) {
 }
 
 TEST_F(CatalogueFaultTest, DetailPagesAndPosters) {
+  // A detail page with three addresses, the last one collected thanks to a later separator.
+  const std::string detail = "<html><script>var GvodUrls = \"u1###u2###u3\";</script><p>###</p>";
   for (const Fault fault : testing_support::AllFaults()) {
     SCOPED_TRACE(testing_support::FaultName(fault));
-    FaultServer server(fault);
+    FaultServer server(fault, detail);
     Run run;
     run.view.titles = {TitleRow{"1", "片", "", "主演", server.Url("/poster.jpg"), "/d/1.html"}};
     run.view.selectedTitle = 0;
+    run.view.resources = {"from before"};
     const long long took = Time(run, server, [](CatalogueHandlers& h) { h.ShowTitleDetail(); });
     EXPECT_LT(took, 2 * kFaultTimeLimitMs + kFaultGraceMs);
+    EXPECT_GE(server.Requests(), 2) << "the poster and the detail page were both asked for";
+    EXPECT_EQ(run.view.introduction, "主演主演");
     // A poster is shown only as the bytes that came whole; the view decides what is a picture.
     if (fault == Fault::kHugePage) {
       EXPECT_TRUE(run.view.poster == server.HugeBody());
     } else if (fault == Fault::kUnaskedGzip) {
-      EXPECT_TRUE(run.view.poster == testing_support::Gzip("<html><body>page</body></html>"));
+      EXPECT_TRUE(run.view.poster == testing_support::Gzip(detail));
     } else {
       EXPECT_EQ(run.view.poster, "");
     }
-    // Neither answer holds a resource: the list keeps only the empty first row's place.
-    for (const text::Text& row : run.view.resources)
-      EXPECT_EQ(row, "");
+    if (ReadsThePayload(fault)) {
+      EXPECT_EQ(run.view.resources, (std::vector<text::Text>{"u3", "u2", "u1"}));
+      EXPECT_TRUE(run.waits.waits.empty());
+    } else if (AnswersWhole(fault)) {
+      // A page without resources: the missing-resources notice, then an empty list.
+      EXPECT_TRUE(run.view.resources.empty());
+      EXPECT_EQ(run.waits.waits, std::vector<int>{kNoReadyResourcesNoticeMilliseconds});
+    } else {
+      // No page came: the user is told so, and no notice waits for resources.
+      EXPECT_TRUE(run.view.resources.empty());
+      EXPECT_TRUE(run.waits.waits.empty());
+    }
     EXPECT_EQ(run.dialogs.Messages(), NoAnswerMessageUnless(AnswersWhole(fault)));
   }
 }

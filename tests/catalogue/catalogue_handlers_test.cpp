@@ -347,26 +347,114 @@ TEST_F(CatalogueHandlersTest, RegionBoxChangedDuringACollectionAppliesFromTheNex
   EXPECT_THAT(Column(kTitleColumn), ElementsAre("p片3", "p片1"));
 }
 
-TEST_F(CatalogueHandlersTest, TabClickedDuringACollectionRunsInsideIt) {
-  fetch.Serve(Url("/GvodHtml/15.html"), Listing({"大陆", "大陆", "大陆"}, "a"));
+TEST_F(CatalogueHandlersTest, RegionCollectionShowsItsPageAndTheTitlesItKept) {
+  fetch.Serve(Url("/GvodHtml/15.html"), Listing({"大陆", "台湾"}, "a"));
   fetch.Serve(Url("/GvodHtml/15_2.html"), Listing({"大陆"}, "b"));
-  fetch.Serve(Url("/GvodHtml/9.html"), Listing({"台湾", "台湾"}, "n"));
+  view.regionSwitch = true;
+  handlers.OnCategoryTab();
+  EXPECT_THAT(view.progress, ElementsAre("正在获取第1页，已保留0部", "正在获取第1页，已保留1部",
+                                         "正在获取第2页，已保留1部", "正在获取第2页，已保留2部",
+                                         "正在获取第3页，已保留2部", ""));
+  EXPECT_THAT(Messages(), ElementsAre(std::string(kRegionCollectedMessage)));
+}
+
+// The user stops a collection while it walks the pages: the entry it is at is finished, then
+// nothing more is fetched or shown, and no message comes.
+TEST_F(CatalogueHandlersTest, UntickingOrClosingStopsACollectionAfterTheCurrentEntry) {
+  struct Case {
+    const char* name;
+    std::function<void(CatalogueHandlers&, FakeView&)> stop;
+    bool switchAfter;
+  };
+  const Case cases[] = {
+      {"unticked",
+       [](CatalogueHandlers& h, FakeView& v) {
+         v.regionSwitch = false;
+         h.OnRegionSwitch();
+       },
+       false},
+      {"window closed", [](CatalogueHandlers& h, FakeView&) { h.OnCatalogueClosed(); }, true},
+      {"a tab without collection",
+       [](CatalogueHandlers& h, FakeView& v) {
+         v.tab = 11;
+         h.OnCategoryTab();
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeView caseView;
+    FakeFetch caseFetch;
+    testing_support::ScriptedDialogs caseDialogs;
+    CatalogueHandlers h(caseView, host, caseFetch, caseDialogs, waits, {kBase, kResources});
+    caseFetch.Serve(Url("/GvodHtml/15.html"), Listing({"大陆", "大陆", "大陆"}, "a"));
+    caseFetch.Serve(Url("/GvodHtml/15_2.html"), Listing({"大陆"}, "b"));
+    caseFetch.Serve(Url("/GvodHtml/9.html"), Listing({"台湾", "台湾"}, "n"));
+    caseView.regionSwitch = true;
+    caseView.onEvents = [&] {
+      if (caseView.eventPasses == 2) c.stop(h, caseView);
+    };
+    h.OnCategoryTab();
+    const bool listedAnotherTab = caseView.tab == 11;
+    EXPECT_EQ(caseFetch.requests.size(), listedAnotherTab ? 2u : 1u);
+    std::vector<std::string> titles;
+    for (const TitleRow& row : caseView.titles)
+      titles.push_back(row[kTitleColumn]);
+    if (listedAnotherTab) {
+      EXPECT_THAT(titles, ElementsAre("n片2", "n片1")) << "the other tab's page stays alone";
+    } else {
+      EXPECT_THAT(titles, ElementsAre("a片2", "a片1"));
+    }
+    EXPECT_TRUE(caseDialogs.shown.empty());
+    ASSERT_FALSE(caseView.progress.empty());
+    EXPECT_EQ(caseView.progress.back(), "") << "the progress line is hidden";
+    EXPECT_EQ(caseView.regionSwitch, c.switchAfter);
+  }
+}
+
+TEST_F(CatalogueHandlersTest, ACollectionStartedInsideAnotherReplacesIt) {
+  fetch.Serve(Url("/GvodHtml/15.html"), Listing({"大陆", "大陆", "大陆"}, "a"));
+  fetch.Serve(Url("/GvodHtml/16.html"), Listing({"大陆"}, "t"));
   view.regionSwitch = true;
   view.onEvents = [&] {
     if (view.eventPasses != 2) return;
-    // The user picks "国产剧": it unchecks the switch and lists its page 1 inside the pass.
-    view.tab = 11;
+    view.tab = 1;
     handlers.OnCategoryTab();
   };
   handlers.OnCategoryTab();
-  // The interrupted collection finishes its own page into the list the tab left, then carries
-  // on in its own category from the page number the tab set (1), so with page 2.
-  EXPECT_THAT(fetch.Paths(), ElementsAre("/GvodHtml/15.html", "/GvodHtml/9.html",
-                                         "/GvodHtml/15_2.html", "/GvodHtml/15_3.html"));
-  EXPECT_THAT(Column(kTitleColumn), ElementsAre("b片1", "a片3", "n片2", "n片1"));
-  EXPECT_THAT(Column(kNumberColumn), ElementsAre("4", "3", "17", "18"));
-  EXPECT_FALSE(view.regionSwitch);
+  EXPECT_THAT(fetch.Paths(),
+              ElementsAre("/GvodHtml/15.html", "/GvodHtml/16.html", "/GvodHtml/16_2.html"));
+  EXPECT_THAT(Column(kTitleColumn), ElementsAre("t片1"));
   EXPECT_THAT(Messages(), ElementsAre(std::string(kRegionCollectedMessage)));
+  EXPECT_EQ(view.progress.back(), "");
+}
+
+TEST_F(CatalogueHandlersTest, ClickingTheShownTabStartsTheCollectionOnlyWhenTicked) {
+  struct Case {
+    int tab;
+    bool ticked;
+    std::vector<std::string> paths;
+  };
+  const Case cases[] = {
+      {1, true, {"/GvodHtml/16.html", "/GvodHtml/16_2.html"}},
+      {1, false, {}},
+      {11, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.tab) + (c.ticked ? " ticked" : ""));
+    FakeView caseView;
+    FakeFetch caseFetch;
+    testing_support::ScriptedDialogs caseDialogs;
+    CatalogueHandlers h(caseView, host, caseFetch, caseDialogs, waits, {kBase, kResources});
+    caseFetch.Serve(Url("/GvodHtml/16.html"), Listing({"大陆"}, "t"));
+    caseView.tab = c.tab;
+    caseView.regionSwitch = c.ticked;
+    caseView.titles.assign(2, TitleRow{"x"});
+    h.OnShownTabClicked();
+    EXPECT_EQ(caseFetch.Paths(), c.paths);
+    EXPECT_EQ(caseView.titles.size(), c.paths.empty() ? 2u : 1u);
+    EXPECT_EQ(caseView.regionSwitch, c.ticked);
+  }
 }
 
 TEST_F(CatalogueHandlersTest, APassStopsWhenTheProgramEndsInsideIt) {
@@ -527,25 +615,77 @@ TEST_F(CatalogueHandlersTest, TitleDetailClearsAPosterThatDidNotCome) {
   EXPECT_TRUE(view.resources.empty());
 }
 
-TEST_F(CatalogueHandlersTest, SecondTitleClickedDuringTheFirstKeepsEachPassToItsOwnPage) {
-  view.titles = {TitleRow{"1", "a", "", "", "", "/d/a.html"},
-                 TitleRow{"2", "b", "", "", "", "/d/b.html"}};
-  fetch.Serve(Url("/d/a.html"), DetailPage({"a1", "a2", "a3"}, true, {{"ca", "ma"}}));
-  fetch.Serve(Url("/d/b.html"), DetailPage({"b1", "b2"}, false, {{"cb", "mb"}}));
-  view.selectedTitle = 0;
-  view.doubleResources = true;
-  view.onEvents = [&] {
-    if (view.eventPasses != 1) return;
-    view.selectedTitle = 1;
-    handlers.ShowTitleDetail();
+// Title b clicked while title a's detail is still shown, inside one of a's event passes or
+// notice waits: the list ends as b alone would leave it, and a double-click then plays b's.
+TEST_F(CatalogueHandlersTest, ATitleClickedDuringAnotherTitlesDetailEndsWithItsOwnResources) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> aAddresses;
+    bool doubleResources;
+    bool duringWait;  // else during the first event pass
+    int waitedFor;
   };
-  handlers.ShowTitleDetail();
-  // The nested pass fills the list for b; the first goes on inserting a's addresses above and
-  // adds the second kind of its own page, not of the page fetched last.
-  EXPECT_EQ(view.resources.front(), "http://res/ca/ma");
-  EXPECT_EQ(std::count(view.resources.begin(), view.resources.end(), "http://res/cb/mb"), 1);
-  EXPECT_NE(std::find(view.resources.begin(), view.resources.end(), "a3"), view.resources.end());
-  EXPECT_EQ(handlers.State().lastPage, DetailPage({"b1", "b2"}, false, {{"cb", "mb"}}));
+  const Case cases[] = {
+      {"during an event pass", {"a1", "a2", "a3"}, false, false, 0},
+      {"during the 300 ms notice", {}, false, true, kNoReadyResourcesNoticeMilliseconds},
+      {"during the 500 ms notice", {"a1", "a2", "a3"}, true, true, kLoggedInNoticeMilliseconds},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string pageA = DetailPage(c.aAddresses, !c.aAddresses.empty(), {{"ca", "ma"}});
+    const std::string pageB = DetailPage({"b1", "b2", "b3"}, true, {{"cb", "mb"}});
+    const std::vector<TitleRow> titles = {TitleRow{"1", "a", "", "", "", "/d/a.html"},
+                                          TitleRow{"2", "b", "", "", "", "/d/b.html"}};
+
+    // What b alone leaves.
+    FakeView alone;
+    FakeFetch aloneFetch;
+    FakeWaits aloneWaits;
+    CatalogueHandlers aloneHandlers(alone, host, aloneFetch, dialogs, aloneWaits,
+                                    {kBase, kResources});
+    aloneFetch.Serve(Url("/d/b.html"), pageB);
+    alone.titles = titles;
+    alone.selectedTitle = 1;
+    alone.doubleResources = c.doubleResources;
+    aloneHandlers.ShowTitleDetail();
+    ASSERT_EQ(alone.resources.size(), c.doubleResources ? 4u : 3u);
+
+    FakeView caseView;
+    FakeFetch caseFetch;
+    FakeWaits caseWaits;
+    CatalogueHandlers h(caseView, host, caseFetch, dialogs, caseWaits, {kBase, kResources});
+    caseFetch.Serve(Url("/d/a.html"), pageA);
+    caseFetch.Serve(Url("/d/b.html"), pageB);
+    caseView.titles = titles;
+    caseView.selectedTitle = 0;
+    caseView.doubleResources = c.doubleResources;
+    bool clicked = false;
+    const auto clickB = [&] {
+      if (clicked) return;
+      clicked = true;
+      caseView.selectedTitle = 1;
+      h.ShowTitleDetail();
+    };
+    if (c.duringWait) {
+      caseWaits.during = clickB;
+    } else {
+      caseView.onEvents = clickB;
+    }
+    h.ShowTitleDetail();
+    ASSERT_TRUE(clicked);
+    if (c.duringWait) {
+      ASSERT_FALSE(caseWaits.waits.empty());
+      EXPECT_EQ(caseWaits.waits.front(), c.waitedFor);
+    }
+    EXPECT_EQ(caseView.resources, alone.resources);
+    caseView.selectedResource = 0;
+    FakeHost playHost;
+    CatalogueHandlers player(caseView, playHost, caseFetch, dialogs, caseWaits,
+                             {kBase, kResources});
+    player.OnResourceDoubleClicked();
+    ASSERT_EQ(playHost.played.size(), 1u);
+    EXPECT_NE(playHost.played[0].find('b'), std::string::npos) << playHost.played[0];
+  }
 }
 
 TEST_F(CatalogueHandlersTest, DoubleResourcesNeedALogin) {

@@ -45,6 +45,7 @@ class FakeView : public catalogue::CatalogueView {
   bool DoubleResourcesChecked() override { return doubleResources; }
   void SetDoubleResourcesChecked(bool checked) override { doubleResources = checked; }
   text::Text SearchBoxText() override { return searchBox; }
+  void ShowCollectionProgress(std::string_view text) override { progress.emplace_back(text); }
   void SetIntroductionText(std::string_view value) override { introduction = value; }
   void SetPosterBytes(const std::string& bytes) override { poster = bytes; }
   void ProcessPendingEvents() override {
@@ -62,6 +63,7 @@ class FakeView : public catalogue::CatalogueView {
   bool regionSwitch = false;
   bool doubleResources = false;
   text::Text searchBox;
+  std::vector<text::Text> progress;  // every progress line shown, the hiding one empty
   text::Text introduction;
   std::string poster = "old";
   int eventPasses = 0;

@@ -106,6 +106,15 @@ QString PlayerState(QWebEnginePage& page) {
       .toString();
 }
 
+// The pages play with sound, as real player pages do: a view that, like the client's browser
+// box, lets the page start media after a click sent by script rather than by the user, and
+// shows it at that box's size (the engine pauses video in hidden pages).
+void AsTheClientsBrowserBox(QWebEngineView& view) {
+  view.settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+  view.resize(904, 456);
+  view.show();
+}
+
 TEST(CorePagesPlayTest, ClickingEachCoresPlayLinkPlaysTheAddressInItsField) {
   DemoSite site;
   ASSERT_TRUE(site.Start());
@@ -122,10 +131,8 @@ TEST(CorePagesPlayTest, ClickingEachCoresPlayLinkPlaysTheAddressInItsField) {
                         {"playurl", "playnow"}};
   for (std::size_t i = 0; i < std::size(cores); ++i) {
     SCOPED_TRACE(sites.corePageAddress[i]);
-    // Shown at the size of the client's browser box: the engine pauses video in hidden pages.
     QWebEngineView view;
-    view.resize(904, 456);
-    view.show();
+    AsTheClientsBrowserBox(view);
     QWebEnginePage& page = *view.page();
     ASSERT_TRUE(Load(page, QUrl(QString::fromStdString(sites.corePageAddress[i]))));
     // The client scrolls every core page to 100,137 inside its browser box.
@@ -154,8 +161,7 @@ TEST(CorePagesPlayTest, ClickingEachCoresPlayLinkPlaysTheAddressInItsField) {
 // Plays `address` in the page of core `core` (from 0) and answers how far it got.
 double PlayInCore(const platform::Sites& sites, std::size_t core, const QString& address) {
   QWebEngineView view;
-  view.resize(904, 456);
-  view.show();
+  AsTheClientsBrowserBox(view);
   QWebEnginePage& page = *view.page();
   if (!Load(page, QUrl(QString::fromStdString(sites.corePageAddress[core])))) return -1;
   const char* const inputs[] = {"u", "u", "playAddr", "u", "playurl"};

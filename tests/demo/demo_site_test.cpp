@@ -9,6 +9,7 @@
 
 #include "demo/sample_video.h"
 #include "site_client.h"
+#include "support/loopback_socket.h"
 #include "text/search.h"
 
 namespace demo {
@@ -299,6 +300,65 @@ TEST(DemoSiteLifeTest, StopsAndStartsAgain) {
   auto page = Get(site.Sites().corePageAddress[0]);
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
+}
+
+// The port of an address "http://127.0.0.1:PORT/...".
+int PortOf(const std::string& address) {
+  const std::size_t colon = address.find(':', std::string("http://").size());
+  return std::stoi(address.substr(colon + 1));
+}
+
+// Main server first, then the cores in order.
+std::vector<int> PortsOf(const DemoSite& site) {
+  std::vector<int> ports{PortOf(site.MainAddress())};
+  for (const std::string& core : site.Sites().corePageAddress)
+    ports.push_back(PortOf(core));
+  return ports;
+}
+
+// The demo keeps its addresses from one run to the next: it serves on the ports it is given,
+// and only a port another program holds is replaced by a free one, which it reports.
+TEST(DemoSitePortsTest, ServesOnItsOwnPortsAndMovesOnlyTakenOnes) {
+  const int probe = testing_support::BoundLoopbackSocket();
+  const int first = testing_support::PortOf(probe);
+  ::close(probe);
+
+  DemoSite site;
+  std::vector<MovedPort> moved;
+  ASSERT_TRUE(site.StartOnPorts(first, moved));
+  const std::vector<int> ports = PortsOf(site);
+  ASSERT_EQ(ports.size(), static_cast<std::size_t>(kServerCount));
+  // A neighbouring port another program happens to hold may have moved; every other is its own.
+  for (int k = 0; k < kServerCount; ++k) {
+    bool wasMoved = false;
+    for (const MovedPort& port : moved)
+      wasMoved = wasMoved || (port.wanted == first + k && port.taken == ports[k]);
+    EXPECT_TRUE(ports[static_cast<std::size_t>(k)] == first + k || wasMoved) << k;
+  }
+  EXPECT_EQ(ports[0], first) << "the first port was free a moment ago";
+
+  // A second demo on the same ports finds them taken and serves on free ones.
+  DemoSite second;
+  std::vector<MovedPort> secondMoved;
+  ASSERT_TRUE(second.StartOnPorts(first, secondMoved));
+  const std::vector<int> secondPorts = PortsOf(second);
+  for (int k = 0; k < kServerCount; ++k)
+    EXPECT_NE(secondPorts[static_cast<std::size_t>(k)], ports[static_cast<std::size_t>(k)]) << k;
+  ASSERT_FALSE(secondMoved.empty());
+  EXPECT_EQ(secondMoved[0].server, "main");
+  EXPECT_EQ(secondMoved[0].wanted, first);
+  EXPECT_EQ(secondMoved[0].taken, secondPorts[0]);
+  EXPECT_EQ(MovedPortLine(secondMoved[0]),
+            "port " + std::to_string(first) + " is taken; the demo site's main server is on port " +
+                std::to_string(secondPorts[0]) + " instead");
+  auto page = Get(second.Sites().corePageAddress[4]);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+
+  // The first demo is still served where it was.
+  auto firstPage = Get(site.Sites().corePageAddress[0]);
+  ASSERT_TRUE(firstPage);
+  EXPECT_EQ(firstPage->status, 200);
 }
 
 }  // namespace

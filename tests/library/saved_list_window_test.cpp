@@ -125,6 +125,14 @@ TEST_F(SavedListWindowTest, DoubleClickPlaysANamedRowsAddress) {
   EXPECT_EQ(window.Rows(), before);
 }
 
+TEST_F(SavedListWindowTest, RowsOfOneNameShowTheirAddressesAsTooltips) {
+  window.AddSavedEntry({G("甲"), "http://127.0.0.1/one/" + G("片") + ".mp4"});
+  window.AddSavedEntry({G("甲"), "http://127.0.0.1/two.mp4"});
+  ASSERT_EQ(List()->topLevelItemCount(), 2);
+  EXPECT_EQ(List()->topLevelItem(0)->toolTip(0), QStringLiteral("http://127.0.0.1/two.mp4"));
+  EXPECT_EQ(List()->topLevelItem(1)->toolTip(0), QStringLiteral(u"http://127.0.0.1/one/片.mp4"));
+}
+
 TEST_F(SavedListWindowTest, RemovingTakesOnlyTheSelectedRow) {
   for (const text::Text& name : {G("下"), G("中"), G("上")})
     window.AddSavedEntry({name, "http://127.0.0.1/"});

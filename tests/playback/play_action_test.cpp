@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "playback/thunder_link.h"
@@ -47,12 +50,23 @@ TEST(ChooseCoreTest, LowestCheckedCoreWins) {
   EXPECT_FALSE(ChooseCore({false, false, false, false, false}).has_value());
 }
 
-// Records every request of the play action in one log, so that the order can be checked.
+// Records every request of the play action in one log, so that the order can be checked. Its
+// clock moves only by the waits and by what each look at the page costs.
 struct Recorder : PlayControls, PlayPage, platform::Waits {
   std::vector<std::string> log;
   text::Text box;
   std::array<bool, kCoreCount> checks{true, false, false, false, false};
   text::Text boxAfterLoad;  // what the user types while the page loads; empty: no change
+  // A late page: how many looks find no input, then no play link.
+  int inputMissingLooks = 0;
+  int linkMissingLooks = 0;
+  int lookMilliseconds = 0;  // how long one look at the page takes
+  bool ending = false;
+  long long now = 0;
+  int lateWaits = 0;
+  std::function<void(int lateWait)> duringLateWait;  // runs inside the n-th 250 ms wait
+  std::function<void()> duringLoadWait;
+  PlayPresses presses;
 
   text::Text AddressBoxText() override { return box; }
   void SetAddressBoxText(std::string_view text) override {
@@ -61,16 +75,29 @@ struct Recorder : PlayControls, PlayPage, platform::Waits {
   }
   std::array<bool, kCoreCount> CoreChecks() override { return checks; }
   void Navigate(std::string_view address) override { log.push_back("go " + std::string(address)); }
+  bool ProgramEnding() override { return ending; }
   bool Attach() override {
     log.push_back("attach");
     return true;
   }
   bool SetInputValue(std::string_view name, std::string_view value, int skip) override {
+    now += lookMilliseconds;
+    if (inputMissingLooks > 0) {
+      --inputMissingLooks;
+      log.push_back("set " + std::string(name) + " missing");
+      return false;
+    }
     log.push_back("set " + std::string(name) + "=" + std::string(value) + " " +
                   std::to_string(skip));
     return true;
   }
   bool ClickLink(std::string_view name, int skip, bool clearTarget) override {
+    now += lookMilliseconds;
+    if (linkMissingLooks > 0) {
+      --linkMissingLooks;
+      log.push_back("click " + std::string(name) + " missing");
+      return false;
+    }
     log.push_back("click " + std::string(name) + " " + std::to_string(skip) +
                   (clearTarget ? " clear" : ""));
     return true;
@@ -81,8 +108,14 @@ struct Recorder : PlayControls, PlayPage, platform::Waits {
   void HidePageScrollbars() override { log.push_back("hide"); }
   void WaitProcessingEvents(int milliseconds) override {
     log.push_back("wait " + std::to_string(milliseconds));
-    if (milliseconds == kLoadWaitMilliseconds && !boxAfterLoad.empty()) box = boxAfterLoad;
+    now += milliseconds;
+    if (milliseconds == kLoadWaitMilliseconds) {
+      if (!boxAfterLoad.empty()) box = boxAfterLoad;
+      if (duringLoadWait) std::exchange(duringLoadWait, nullptr)();
+    }
+    if (milliseconds == kLatePageLookMilliseconds && duringLateWait) duringLateWait(++lateWaits);
   }
+  long long NowMilliseconds() override { return now; }
 };
 
 platform::Sites TestSites() {
@@ -93,13 +126,17 @@ platform::Sites TestSites() {
   return sites;
 }
 
+void Play(Recorder& recorder) {
+  PlayFromAddressBox(recorder, recorder, recorder, TestSites(), recorder.presses);
+}
+
 TEST(PlayFromAddressBoxTest, RunsTheStepsInOrderForEachCore) {
   for (int core = 1; core <= kCoreCount; ++core) {
     Recorder recorder;
     recorder.box = "http://v.example/a.mp4";
     recorder.checks = {};
     recorder.checks[core - 1] = true;
-    PlayFromAddressBox(recorder, recorder, recorder, TestSites());
+    Play(recorder);
     const PlayerCore& row = PlayerCores()[core - 1];
     std::vector<std::string> expected = {
         "go http://core" + std::to_string(core) + "/",
@@ -117,7 +154,7 @@ TEST(PlayFromAddressBoxTest, RunsTheStepsInOrderForEachCore) {
 TEST(PlayFromAddressBoxTest, SendsTheTidiedBoxAsItIsAfterTheLoad) {
   Recorder recorder;
   recorder.box = " " + kBt + "f.torrent";
-  PlayFromAddressBox(recorder, recorder, recorder, TestSites());
+  Play(recorder);
   const text::Text thunder = MakeThunderLink(kBt + "f.torrent");
   EXPECT_EQ(recorder.log.front(), "box " + thunder);
   EXPECT_EQ(recorder.log[4], "set u=" + thunder + " 0");
@@ -126,13 +163,13 @@ TEST(PlayFromAddressBoxTest, SendsTheTidiedBoxAsItIsAfterTheLoad) {
   Recorder typing;
   typing.box = "x" + kMarker + "y";
   typing.boxAfterLoad = "http://typed.example/";
-  PlayFromAddressBox(typing, typing, typing, TestSites());
+  Play(typing);
   EXPECT_EQ(typing.log.front(), "box x\r\n");
   EXPECT_EQ(typing.log[4], "set u=http://typed.example/ 0");
 
   Recorder emptied;
   emptied.box = "x" + kMarker;
-  PlayFromAddressBox(emptied, emptied, emptied, TestSites());
+  Play(emptied);
   EXPECT_EQ(emptied.log.front(), "box ");
   EXPECT_EQ(emptied.log[4], "set u= 0");
 }
@@ -141,14 +178,105 @@ TEST(PlayFromAddressBoxTest, WithoutACoreOnlyTheTextIsTidied) {
   Recorder recorder;
   recorder.box = "x" + kMarker + "y";
   recorder.checks = {};
-  PlayFromAddressBox(recorder, recorder, recorder, TestSites());
+  Play(recorder);
   EXPECT_EQ(recorder.log, std::vector<std::string>{"box x\r\n"});
 
   Recorder untouched;
   untouched.box = "http://v.example/a.mp4";
   untouched.checks = {};
-  PlayFromAddressBox(untouched, untouched, untouched, TestSites());
+  Play(untouched);
   EXPECT_TRUE(untouched.log.empty());
+}
+
+std::vector<std::string> StepsAfter(const std::vector<std::string>& log, const std::string& step) {
+  const auto at = std::find(log.begin(), log.end(), step);
+  return at == log.end() ? std::vector<std::string>{} : std::vector<std::string>(at + 1, log.end());
+}
+
+long long Count(const std::vector<std::string>& log, const std::string& step) {
+  return std::count(log.begin(), log.end(), step);
+}
+
+TEST(PlayFromAddressBoxTest, ALatePageIsLookedAtAgainUntilItsFormIsThere) {
+  const std::string link = "http://v.example/a.mp4";
+  const std::vector<std::string> tail = {"wait 300", "scroll 100,137", "wait 500", "hide"};
+  struct Case {
+    const char* page;
+    int inputMissing;
+    int linkMissing;
+    int lookMilliseconds;
+    long long lookWaits;  // the 250 ms waits between looks
+    bool filled;          // the input got the link at last
+    long long clicks;     // attempts to click the play link
+  } cases[] = {
+      {"form at once", 0, 0, 0, 0, true, 1},
+      {"input after three looks", 3, 0, 0, 3, true, 1},
+      {"link after two looks", 0, 2, 0, 2, true, 3},
+      {"input late, then link late", 1, 1, 0, 2, true, 2},
+      // From the end of the load wait to the bound: 8500 ms, 34 waits, then the last look.
+      {"input never there", 1000, 0, 0, 34, false, 1},
+      {"link never there", 0, 1000, 0, 34, true, 35},
+      // Looks that take long (an unanswered script) count against the same bound.
+      {"slow looks, input never there", 1000, 0, 1000, 6, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    Recorder recorder;
+    recorder.box = link;
+    recorder.inputMissingLooks = c.inputMissing;
+    recorder.linkMissingLooks = c.linkMissing;
+    recorder.lookMilliseconds = c.lookMilliseconds;
+    Play(recorder);
+    EXPECT_EQ(Count(recorder.log, "wait 250"), c.lookWaits);
+    EXPECT_EQ(Count(recorder.log, "set u=" + link + " 0"), c.filled ? 1 : 0);
+    EXPECT_EQ(Count(recorder.log, "click play-button 0") +
+                  Count(recorder.log, "click play-button missing"),
+              c.clicks);
+    EXPECT_EQ(std::vector<std::string>(recorder.log.end() - 4, recorder.log.end()), tail);
+  }
+}
+
+TEST(PlayFromAddressBoxTest, ANewerPressOrTheEndStopsTheWaitForALatePage) {
+  const std::string link = "http://v.example/a.mp4";
+  // A second press made while the first waits for the late form does the whole work; the first
+  // then stops instead of filling and clicking the page a second time.
+  Recorder pressedAgain;
+  pressedAgain.box = link;
+  pressedAgain.inputMissingLooks = 2;
+  pressedAgain.duringLateWait = [&](int lateWait) {
+    if (lateWait == 1) Play(pressedAgain);
+  };
+  Play(pressedAgain);
+  EXPECT_EQ(Count(pressedAgain.log, "go http://core1/"), 2);
+  EXPECT_EQ(Count(pressedAgain.log, "set u=" + link + " 0"), 1);
+  EXPECT_EQ(Count(pressedAgain.log, "click play-button 0"), 1);
+  EXPECT_EQ(pressedAgain.log.back(), "hide");
+  EXPECT_EQ(Count(pressedAgain.log, "hide"), 1);
+
+  // The program ending inside the wait ends the action at once.
+  Recorder closed;
+  closed.box = link;
+  closed.inputMissingLooks = 1000;
+  closed.duringLateWait = [&](int lateWait) {
+    if (lateWait == 3) closed.ending = true;
+  };
+  Play(closed);
+  EXPECT_EQ(Count(closed.log, "wait 250"), 3);
+  EXPECT_EQ(closed.log.back(), "wait 250");
+
+  // A press overtaken inside its load wait goes on with its steps once, as before, but does
+  // not wait for a form the newer press has already filled.
+  Recorder early;
+  early.box = link;
+  early.duringLoadWait = [&] {
+    Play(early);
+    early.inputMissingLooks = 1000;
+  };
+  Play(early);
+  const std::vector<std::string> afterInner = StepsAfter(early.log, "hide");
+  EXPECT_EQ(afterInner,
+            (std::vector<std::string>{"attach", "set u missing", "click play-button 0", "wait 300",
+                                      "scroll 100,137", "wait 500", "hide"}));
 }
 
 }  // namespace

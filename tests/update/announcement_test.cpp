@@ -83,16 +83,29 @@ TEST(IsNewerAnnouncementTest, AnyOtherTextIsNewer) {
 
 TEST(IsInstallableFileNameTest, OnlyPlainNamesInTheProgramsDirectory) {
   const std::map<std::string, bool> cases = {
-      {"qinghe", true},      {"qinghe1.5", true},
-      {"青禾 1.5", true},    {".hidden", true},
-      {"", false},           {".", false},
-      {"..", false},         {"a/b", false},
-      {"/usr/bin/x", false}, {"../qinghe", false},
-      {"x/", false},         {" .sh", false},
-      {".sh", true},         {std::string("a\0b", 3), false},
+      {"qinghe", true},
+      {"qinghe1.5", true},
+      {"青禾 1.5", true},
+      {".hidden", true},
+      {"", false},
+      {".", false},
+      {"..", false},
+      {"a/b", false},
+      {"/usr/bin/x", false},
+      {"../qinghe", false},
+      {"x/", false},
+      {" .sh", false},
+      {".sh", true},
+      {std::string("a\0b", 3), false},
+      {"a\rb", false},
+      {"a\x7f", false},
+      {"SkinH_EL.dll", false},
+      {"qinghe.old", false},
+      {"qinghe.part", false},
+      {"qinghe.old.part", true},
   };
   for (const auto& [name, installable] : cases) {
-    EXPECT_EQ(IsInstallableFileName(name), installable) << "\"" << name << "\"";
+    EXPECT_EQ(IsInstallableFileName(name, "qinghe"), installable) << "\"" << name << "\"";
   }
 }
 

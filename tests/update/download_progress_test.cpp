@@ -43,6 +43,7 @@ TEST(DownloadProgressTextsTest, ShowsSpeedBarPercentAndSize) {
     EXPECT_EQ(texts.barPosition, c.bar) << c.name;
     EXPECT_EQ(texts.percent, c.percent) << c.name;
     EXPECT_EQ(texts.size, c.size) << c.name;
+    EXPECT_FALSE(texts.busy) << c.name;
   }
 }
 
@@ -52,6 +53,7 @@ TEST(DownloadProgressTextsTest, WithoutALengthShowsWhatArrived) {
   EXPECT_EQ(texts.barPosition, 0);
   EXPECT_EQ(texts.percent, "已完成：1.5MB");
   EXPECT_EQ(texts.size, "未知大小");
+  EXPECT_TRUE(texts.busy);
 }
 
 TEST(DownloadProgressTextsTest, ABodyLongerThanItsLengthKeepsTheBarFull) {

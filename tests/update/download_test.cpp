@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -122,14 +123,81 @@ TEST_F(DownloadTest, AWholeBodyArrivesInPiecesWithTheRequestHeaders) {
   EXPECT_EQ(request.HeaderLines("Pragma"), std::vector<std::string>{"Pragma: no-cache"});
 }
 
-TEST_F(DownloadTest, ABodyWithoutLengthEndsWithTheConnection) {
+// A body that only ends with the connection cannot be told from one cut short: whole or cut,
+// plain or compressed, it never counts.
+TEST_F(DownloadTest, ABodyThatOnlyEndsWithTheConnectionIsNeverWhole) {
+  const std::string body = RandomBytes(30'000) + std::string(100'000, 'q');
+  const std::string packed = Compressed(body, 31);
+  const std::string closeHeaders = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"whole", closeHeaders + "\r\n" + body},
+      {"cut at half", closeHeaders + "\r\n" + body.substr(0, body.size() / 2)},
+      {"gzip whole", closeHeaders + "Content-Encoding: gzip\r\n\r\n" + packed},
+      {"gzip cut at half",
+       closeHeaders + "Content-Encoding: gzip\r\n\r\n" + packed.substr(0, packed.size() / 2)},
+      {"HTTP/1.0", "HTTP/1.0 200 OK\r\nConnection: close\r\n\r\n" + body},
+  };
+  for (const auto& [name, response] : cases) {
+    RawHttpServer server = Serving(response);
+    EXPECT_EQ(Download(server.Url("/")), DownloadError::kRead) << name;
+  }
+}
+
+TEST_F(DownloadTest, AChunkedBodyUpToItsLastChunkIsWhole) {
   const std::string body = RandomBytes(30'000);
-  RawHttpServer server = Serving("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body);
-  ASSERT_EQ(Download(server.Url("/")), DownloadError::kNone);
+  std::string chunks;
+  for (std::size_t at = 0; at < body.size(); at += 7000) {
+    const std::string piece = body.substr(at, 7000);
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx", piece.size());
+    chunks += std::string(size) + "\r\n" + piece + "\r\n";
+  }
+  const std::string head =
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+  RawHttpServer whole = Serving(head + chunks + "0\r\n\r\n");
+  ASSERT_EQ(Download(whole.Url("/")), DownloadError::kNone);
   EXPECT_EQ(FileBytes(), body);
   ASSERT_FALSE(calls_.empty());
   EXPECT_EQ(calls_.back().total, 0);
   EXPECT_EQ(calls_.back().received, static_cast<std::int64_t>(body.size()));
+
+  // Cut between two chunks, the body looks whole but for its last chunk.
+  RawHttpServer cut = Serving(head + chunks);
+  EXPECT_EQ(Download(cut.Url("/")), DownloadError::kRead);
+  EXPECT_EQ(FileBytes(), body);
+}
+
+// The transfer library takes a compressed stream that breaks off between two of its blocks for
+// a whole one; the download decodes it itself and asks for the stream's own end.
+TEST_F(DownloadTest, ACompressedStreamThatStopsBeforeItsEndIsRefused) {
+  const std::string body = RandomBytes(20'000) + std::string(200'000, 'q') + RandomBytes(20'000, 9);
+  const std::string gzip = Compressed(body, 31);
+  const std::string zlib = Compressed(body, 15);
+  const auto chunked = [](const std::string& encoding, const std::string& bytes) {
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx", bytes.size());
+    return "HTTP/1.1 200 OK\r\nContent-Encoding: " + encoding +
+           "\r\nTransfer-Encoding: chunked\r\n\r\n" + size + "\r\n" + bytes + "\r\n0\r\n\r\n";
+  };
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"gzip, half with its length", HttpResponse("HTTP/1.1 200 OK", "Content-Encoding: gzip\r\n",
+                                                  gzip.substr(0, gzip.size() / 2))},
+      {"gzip, all but the last bytes with their length",
+       HttpResponse("HTTP/1.1 200 OK", "Content-Encoding: gzip\r\n",
+                    gzip.substr(0, gzip.size() - 4))},
+      {"deflate, half with its length",
+       HttpResponse("HTTP/1.1 200 OK", "Content-Encoding: deflate\r\n",
+                    zlib.substr(0, zlib.size() / 2))},
+      {"gzip, half in whole chunks", chunked("gzip", gzip.substr(0, gzip.size() / 2))},
+      {"gzip followed by other bytes",
+       HttpResponse("HTTP/1.1 200 OK", "Content-Encoding: gzip\r\n", gzip + "trailing bytes")},
+      {"an encoding that was not asked for",
+       HttpResponse("HTTP/1.1 200 OK", "Content-Encoding: br\r\n", gzip)},
+  };
+  for (const auto& [name, response] : cases) {
+    RawHttpServer server = Serving(response);
+    EXPECT_EQ(Download(server.Url("/")), DownloadError::kRead) << name;
+  }
 }
 
 TEST_F(DownloadTest, ARedirectIsFollowedToTheFile) {
@@ -146,9 +214,13 @@ TEST_F(DownloadTest, ARedirectIsFollowedToTheFile) {
 
 TEST_F(DownloadTest, CompressedBodiesAreStoredDecoded) {
   const std::string body = RandomBytes(20'000) + std::string(200'000, 'q');
-  for (const auto& [encoding, windowBits] :
-       std::vector<std::pair<std::string, int>>{{"gzip", 31}, {"deflate", 15}}) {
-    const std::string packed = Compressed(body, windowBits);
+  // A gzip file may hold several members one after the other.
+  const std::string twoMembers =
+      Compressed(body.substr(0, 70'000), 31) + Compressed(body.substr(70'000), 31);
+  for (const auto& [encoding, packed] :
+       std::vector<std::pair<std::string, std::string>>{{"gzip", Compressed(body, 31)},
+                                                        {"deflate", Compressed(body, 15)},
+                                                        {"x-gzip", twoMembers}}) {
     ASSERT_LT(packed.size(), body.size());
     RawHttpServer server =
         Serving(HttpResponse("HTTP/1.1 200 OK", "Content-Encoding: " + encoding + "\r\n", packed));
@@ -180,8 +252,7 @@ TEST_F(DownloadTest, OnlyAWhole200AnswerCounts) {
        "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n" + part,
        DownloadError::kRead, part},
       {"chunks cut short",
-       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n1f4\r\n" + part +
-           "\r\n",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n3e8\r\n" + part,
        DownloadError::kRead, part},
       {"a broken compressed body",
        HttpResponse("HTTP/1.1 200 OK", "Content-Encoding: gzip\r\n", "this is not gzip at all"),

@@ -19,6 +19,7 @@
 #include "net/page_fetch.h"
 #include "text/codepage.h"
 #include "text/edit.h"
+#include "update/announcement.h"
 #include "update/download.h"
 
 namespace update {
@@ -56,7 +57,7 @@ FakeFetch Serving(const std::string& announcement) {
 
 TEST(CheckForUpdateTest, ANewerVersionHandsOverTheDownload) {
   FakeFetch fetch = Serving(BlogPage("1.5", "一</p><p>二", "qinghe1.5"));
-  const UpdateDecision decision = CheckForUpdate(fetch, kAnnouncement, true);
+  const UpdateDecision decision = CheckForUpdate(fetch, kAnnouncement, true, "qinghe");
   const auto* order = std::get_if<UpdateOrder>(&decision);
   ASSERT_NE(order, nullptr);
   EXPECT_EQ(order->downloadAddress, "http://files/q/new");
@@ -73,20 +74,38 @@ TEST(CheckForUpdateTest, WhatStartsNoUpdate) {
       {"the built-in version", BlogPage("1.4修复版", "x", "qinghe")},
       {"a name that leaves the directory", BlogPage("1.5", "x", "../bin/qinghe")},
       {"no name", BlogPage("1.5", "x", "")},
+      {"a name with a line break", BlogPage("1.5", "x", "qinghe\n1.5")},
+      // The program's own files.
+      {"the skin engine", BlogPage("1.5", "x", "SkinH_EL.dll")},
+      {"the cleanup script", BlogPage("1.5", "x", " .sh")},
+      {"the old program's second name", BlogPage("1.5", "x", "qinghe.old")},
+      {"the file the new program waits in", BlogPage("1.5", "x", "qinghe.part")},
       {"a GBK page is not read as UTF-8", text::Utf8ToGbk(BlogPage("1.5", "x", "qinghe"))},
   };
   for (const auto& [name, page] : cases) {
     FakeFetch fetch = Serving(page);
-    EXPECT_TRUE(std::holds_alternative<NoUpdate>(CheckForUpdate(fetch, kAnnouncement, true)))
+    EXPECT_TRUE(
+        std::holds_alternative<NoUpdate>(CheckForUpdate(fetch, kAnnouncement, true, "qinghe")))
         << name;
     EXPECT_EQ(fetch.asked.size(), 1u) << name;
   }
 }
 
+TEST(CheckForUpdateTest, NamesAreCheckedAgainstTheRunningProgramsName) {
+  EXPECT_TRUE(IsInstallableFileName("qinghe", "qinghe"));
+  EXPECT_TRUE(IsInstallableFileName("qinghe.old", "qinghe-1.4"));
+  EXPECT_TRUE(IsInstallableFileName("青禾 1.5", "qinghe"));
+  EXPECT_FALSE(IsInstallableFileName("qinghe-1.4.old", "qinghe-1.4"));
+  // Its file would wait under the running program's own name.
+  EXPECT_FALSE(IsInstallableFileName("run", "run.part"));
+  EXPECT_FALSE(IsInstallableFileName(std::string("a\0b", 3), "qinghe"));
+  EXPECT_FALSE(IsInstallableFileName("tab\there", "qinghe"));
+}
+
 TEST(CheckForUpdateTest, AnEmptyHistoryAndAMissingDownloadPageStillUpdate) {
   FakeFetch fetch = Serving(BlogPage("1.4修复版 ", "", "qinghe"));
   fetch.pages.erase(kShare);
-  const UpdateDecision decision = CheckForUpdate(fetch, kAnnouncement, true);
+  const UpdateDecision decision = CheckForUpdate(fetch, kAnnouncement, true, "qinghe");
   const auto* order = std::get_if<UpdateOrder>(&decision);
   ASSERT_NE(order, nullptr);
   EXPECT_EQ(order->history, "<--暂无更新历史记录-->");
@@ -95,7 +114,7 @@ TEST(CheckForUpdateTest, AnEmptyHistoryAndAMissingDownloadPageStillUpdate) {
 
 TEST(CheckForUpdateTest, AProgramDirectoryThatCannotBeWrittenSendsTheUserToTheDownloadPage) {
   FakeFetch fetch = Serving(BlogPage("1.5", "x", "qinghe"));
-  const UpdateDecision decision = CheckForUpdate(fetch, kAnnouncement, false);
+  const UpdateDecision decision = CheckForUpdate(fetch, kAnnouncement, false, "qinghe");
   const auto* manual = std::get_if<ManualUpdate>(&decision);
   ASSERT_NE(manual, nullptr);
   EXPECT_EQ(manual->version, "1.5");
@@ -131,7 +150,8 @@ class DemoUpdateTest : public ::testing::Test {
     site.OfferUpdate(offer);
     EXPECT_TRUE(site.Start());
     net::CurlPageFetch fetch;
-    const UpdateDecision decision = CheckForUpdate(fetch, site.Sites().announcementAddress, true);
+    const UpdateDecision decision =
+        CheckForUpdate(fetch, site.Sites().announcementAddress, true, "qinghe");
     const auto* found = std::get_if<UpdateOrder>(&decision);
     if (found == nullptr) return DownloadError::kCancelled;
     order = *found;
@@ -153,7 +173,7 @@ TEST_F(DemoUpdateTest, TheDefaultAnnouncementStartsNoUpdate) {
   ASSERT_TRUE(site.Start());
   net::CurlPageFetch fetch;
   EXPECT_TRUE(std::holds_alternative<NoUpdate>(
-      CheckForUpdate(fetch, site.Sites().announcementAddress, true)));
+      CheckForUpdate(fetch, site.Sites().announcementAddress, true, "qinghe")));
   EXPECT_FALSE(text::UntilZeroByte(fetch.Fetch(site.Sites().announcementAddress)).empty());
 }
 
@@ -181,13 +201,20 @@ TEST_F(DemoUpdateTest, TheFileComesWithoutLengthOrCompressed) {
   }
 }
 
+// The demo site stops halfway with its length announced, or after whole chunks without the
+// last one, plain or compressed.
 TEST_F(DemoUpdateTest, AFileCutShortIsNotTakenForWhole) {
-  demo::UpdateOffer offer;
-  offer.version = "1.5";
-  offer.cutShort = true;
-  UpdateOrder order;
-  EXPECT_EQ(CheckAndDownload(offer, order), DownloadError::kRead);
-  EXPECT_LT(Downloaded().size(), program_.size());
+  for (const auto& [withLength, gzip] : std::vector<std::pair<bool, bool>>{
+           {true, false}, {false, false}, {true, true}, {false, true}}) {
+    demo::UpdateOffer offer;
+    offer.version = "1.5";
+    offer.cutShort = true;
+    offer.withLength = withLength;
+    offer.gzip = gzip;
+    UpdateOrder order;
+    EXPECT_EQ(CheckAndDownload(offer, order), DownloadError::kRead) << withLength << gzip;
+    EXPECT_LT(Downloaded().size(), program_.size()) << withLength << gzip;
+  }
 }
 
 TEST_F(DemoUpdateTest, WithoutAFileTheDownloadIsNotFound) {
@@ -197,7 +224,8 @@ TEST_F(DemoUpdateTest, WithoutAFileTheDownloadIsNotFound) {
   site.OfferUpdate(offer);
   ASSERT_TRUE(site.Start());
   net::CurlPageFetch fetch;
-  const UpdateDecision decision = CheckForUpdate(fetch, site.Sites().announcementAddress, true);
+  const UpdateDecision decision =
+      CheckForUpdate(fetch, site.Sites().announcementAddress, true, "qinghe");
   const auto* order = std::get_if<UpdateOrder>(&decision);
   ASSERT_NE(order, nullptr);
   std::atomic<bool> cancel{false};

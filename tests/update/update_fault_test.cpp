@@ -63,7 +63,7 @@ TEST(UpdateFaultTest, AnnouncementPage) {
     net::CurlPageFetch fetch(kFaultTimeLimitMs);
     std::string decision;
     const long long took = testing_support::MillisecondsOf(
-        [&] { decision = Describe(CheckForUpdate(fetch, server.Url("/post"), true)); });
+        [&] { decision = Describe(CheckForUpdate(fetch, server.Url("/post"), true, "qinghe")); });
     EXPECT_LT(took, 2 * kFaultTimeLimitMs + kFaultGraceMs);
     // The huge page begins with the whole announcement; its download page then fails.
     EXPECT_EQ(decision, fault == Fault::kHugePage ? "order [] qinghe 一" : "none");
@@ -82,7 +82,7 @@ TEST(UpdateFaultTest, DownloadPage) {
     net::CurlPageFetch fetch(kFaultTimeLimitMs);
     std::string decision;
     const long long took = testing_support::MillisecondsOf(
-        [&] { decision = Describe(CheckForUpdate(fetch, blog.Url("/post"), true)); });
+        [&] { decision = Describe(CheckForUpdate(fetch, blog.Url("/post"), true, "qinghe")); });
     EXPECT_LT(took, 2 * kFaultTimeLimitMs + kFaultGraceMs);
     EXPECT_EQ(decision, fault == Fault::kHugePage ? "order [http://files/q] qinghe 一"
                                                   : "order [] qinghe 一");
@@ -146,9 +146,11 @@ TEST(UpdateFaultTest, Download) {
     UpdatePaths paths{root / "data" / "gx.tmp", root / "program" / "qinghe"};
     const std::string oldProgram = "the old program";
     std::ofstream(paths.programFile, std::ios::binary) << oldProgram;
-    // The new program leaves a mark when it runs and stops before the filler of the huge page.
+    // The new program answers --version, leaves a mark when it runs and stops before the
+    // filler of the huge page.
     const std::string newProgram =
-        "#!/bin/sh\necho ran > '" + (root / "mark").string() + "'\nexit 0\n";
+        "#!/bin/sh\nif [ \"$1\" = --version ]; then echo 'qinghe 1.5'; exit 0; fi\necho ran > '" +
+        (root / "mark").string() + "'\nexit 0\n";
 
     FaultServer server(fault, newProgram);
     WorkerSettings settings;

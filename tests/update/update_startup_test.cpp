@@ -68,7 +68,8 @@ TEST(UpdateStartupTest, AFailedDownloadGoesOnWithTheRunningVersion) {
 
   EXPECT_EQ(log.seen, (std::vector<std::string>{"hide", "show"}));
   ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0].message, platform::QStringToGbk(QStringLiteral(u"不能打开该URL!")));
+  EXPECT_EQ(dialogs.shown[0].message, platform::QStringToGbk(QStringLiteral(
+                                          u"不能打开该URL!\r\n更新没有完成，继续使用当前版本。")));
   EXPECT_TRUE(application.Main().isVisible());
   EXPECT_TRUE(application.StartupFinished());
   EXPECT_FALSE(std::filesystem::exists(platform::DataDirectory() / "gx.tmp"));

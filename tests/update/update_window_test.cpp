@@ -13,14 +13,17 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <thread>
 
 #include "demo/demo_site.h"
 #include "demo/update_pages.h"
+#include "net/raw_http_server.h"
 #include "platform/qt_text.h"
 #include "support/scripted_dialogs.h"
 #include "update/ended_process.h"
@@ -57,7 +60,9 @@ class UpdateWindowTest : public ::testing::Test {
     std::filesystem::create_directories(root_ / "program");
     std::filesystem::create_directories(root_ / "data");
     std::ofstream(root_ / "program" / "qinghe") << "the old program";
-    newProgram_ = "#!/bin/sh\necho ran > '" + (root_ / "mark").string() + "'\n";
+    newProgram_ =
+        "#!/bin/sh\nif [ \"$1\" = --version ]; then echo 'qinghe 1.5'; exit 0; fi\necho ran > '" +
+        (root_ / "mark").string() + "'\n";
     std::ofstream(root_ / "served") << newProgram_;
 
     seams_.dialogs = &dialogs_;
@@ -109,11 +114,72 @@ TEST_F(UpdateWindowTest, TheFormShowsTheHistory) {
   EXPECT_EQ(window.SizeLabel()->text(), QStringLiteral("0.00MB"));
   EXPECT_EQ(window.SizeLabel()->geometry(), QRect(157, 24, 60, 16));
   EXPECT_EQ(window.SpeedLabel()->text(), QStringLiteral(u"0 KB/秒"));
-  EXPECT_EQ(window.SpeedLabel()->geometry(), QRect(218, 26, 70, 13));
+  // The place of the speed, grown to the left and about its middle as far as its text needs.
+  const QRect speed = window.SpeedLabel()->geometry();
+  EXPECT_EQ(speed.right(), QRect(218, 26, 70, 13).right());
+  EXPECT_EQ(speed.width(), std::max(70, window.SpeedLabel()->sizeHint().width()));
+  EXPECT_EQ(speed.height(), std::max(13, window.SpeedLabel()->sizeHint().height()));
+  EXPECT_EQ(speed.center().y(), QRect(218, 26, 70, 13).center().y());
   EXPECT_EQ(window.HistoryBox()->geometry(), QRect(1, 42, 288, 141));
   EXPECT_EQ(window.HistoryBox()->document()->blockCount(), 3);
   EXPECT_EQ(window.HistoryBox()->toPlainText(), QStringLiteral(u"第一行\n第二行\n第三行"));
   EXPECT_EQ(window.findChild<QProgressBar*>(QStringLiteral(u"进度条1")), window.ProgressBar());
+}
+
+// However fast the download, the speed and the size show whole, side by side, inside the window.
+TEST_F(UpdateWindowTest, TheSpeedAndTheSizeAreNeverCut) {
+  UpdateWindow window({"http://127.0.0.1:9/x", "q", "h"}, seams_);
+  window.show();
+  for (const std::int64_t received : {1LL, 5'000'000LL, 123'456'789'012LL}) {
+    SCOPED_TRACE(received);
+    const ProgressTexts texts = DownloadProgressTexts(9'876'543'210, received, 1);
+    window.ShowProgressTexts(texts);
+    EXPECT_EQ(Gbk(window.SpeedLabel()->text()), texts.speed);
+    for (const QLabel* label : {window.SpeedLabel(), window.SizeLabel()}) {
+      EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+      EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
+      EXPECT_TRUE(window.rect().contains(label->geometry())) << label->text().toStdString();
+    }
+    EXPECT_LT(window.SizeLabel()->geometry().right(), window.SpeedLabel()->geometry().left());
+    EXPECT_EQ(window.SpeedLabel()->geometry().right(), 218 + 70 - 1);
+  }
+}
+
+// Without a length the bar cannot say how far the download is, so it shows that it moves; once
+// the download is whole the bar is full.
+TEST_F(UpdateWindowTest, WithoutALengthTheBarIsBusyUntilTheDownloadIsWhole) {
+  {
+    UpdateWindow window({"http://127.0.0.1:9/x", "q", "h"}, seams_);
+    window.ShowProgressTexts(DownloadProgressTexts(0, 5'000'000, 1000));
+    EXPECT_EQ(window.ProgressBar()->minimum(), 0);
+    EXPECT_EQ(window.ProgressBar()->maximum(), 0);
+    window.ShowProgressTexts(DownloadProgressTexts(10'000'000, 5'000'000, 1000));
+    EXPECT_EQ(window.ProgressBar()->maximum(), 10000);
+    EXPECT_EQ(window.ProgressBar()->value(), 5000);
+  }
+  demo::UpdateOffer offer;
+  offer.version = "1.5";
+  offer.fileName = "qinghe-1.5";
+  offer.file = (root_ / "served").string();
+  offer.withLength = false;
+  site_.OfferUpdate(offer);
+  ASSERT_TRUE(site_.Start());
+  seams_.announcementAddress = site_.Sites().announcementAddress;
+  Updater updater(seams_);
+  int barAtCountdown = -1;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    UpdateWindow* window = updater.Window();
+    if (window != nullptr && window->PercentLabel()->text().contains(QStringLiteral(u"更新完毕")) &&
+        window->ProgressBar()->maximum() == 10000) {
+      barAtCountdown = std::max(barAtCountdown, window->ProgressBar()->value());
+    }
+  });
+  watch.start(1);
+  updater.UpdateCheck();
+  watch.stop();
+  EXPECT_EQ(events_, (std::vector<std::string>{"hide main", "end"}));
+  EXPECT_EQ(barAtCountdown, 10000);
 }
 
 TEST_F(UpdateWindowTest, TheDefaultAnnouncementStartsNothing) {
@@ -186,46 +252,90 @@ TEST_F(UpdateWindowTest, AnUpdateRunsToTheNewProgram) {
   EXPECT_TRUE(WaitFor([&] { return !std::filesystem::exists(seams_.paths.programFile); }));
 }
 
+// Each failure says what failed and that the running version goes on.
 TEST_F(UpdateWindowTest, AFailedDownloadBringsTheMainWindowBack) {
-  Offer("1.5", false);
-  Updater updater(seams_);
-  updater.UpdateCheck();
-  EXPECT_EQ(events_, (std::vector<std::string>{"hide main", "show main"}));
-  ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(dialogs_.shown[0].message, Gbk(QStringLiteral(u"不能打开该URL!")));
-  EXPECT_EQ(dialogs_.shown[0].flags, 0);
-  EXPECT_EQ(dialogs_.shown[0].caption, Gbk(QStringLiteral(u"信息：")));
-  EXPECT_FALSE(std::filesystem::exists(seams_.paths.temporaryFile));
-  EXPECT_EQ(ReadBytes(seams_.paths.programFile), "the old program");
-  EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "qinghe-1.5"));
+  for (const bool cutShort : {false, true}) {
+    SCOPED_TRACE(cutShort);
+    demo::DemoSite site;
+    demo::UpdateOffer offer;
+    offer.version = "1.5";
+    offer.fileName = "qinghe-1.5";
+    if (cutShort) {
+      offer.file = (root_ / "served").string();
+      offer.cutShort = true;
+    }
+    site.OfferUpdate(offer);
+    ASSERT_TRUE(site.Start());
+    seams_.announcementAddress = site.Sites().announcementAddress;
+    events_.clear();
+    dialogs_.shown.clear();
+    Updater updater(seams_);
+    updater.UpdateCheck();
+    EXPECT_EQ(events_, (std::vector<std::string>{"hide main", "show main"}));
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(
+        dialogs_.shown[0].message,
+        Gbk(cutShort ? QStringLiteral(u"读文件出错!\r\n更新没有完成，继续使用当前版本。")
+                     : QStringLiteral(u"不能打开该URL!\r\n更新没有完成，继续使用当前版本。")));
+    EXPECT_EQ(dialogs_.shown[0].flags, 0);
+    EXPECT_EQ(dialogs_.shown[0].caption, Gbk(QStringLiteral(u"信息：")));
+    EXPECT_FALSE(std::filesystem::exists(seams_.paths.temporaryFile));
+    EXPECT_EQ(ReadBytes(seams_.paths.programFile), "the old program");
+    EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "qinghe-1.5"));
+  }
 }
 
+// OK in the question ends the program at once, whether the download is still coming (here it
+// stalls halfway) or the countdown runs; what was downloaded is deleted. "At once" is far below
+// the stall time and the countdown step, either of which the update would otherwise wait for.
 TEST_F(UpdateWindowTest, ClosingWithOkEndsAtOnceAndRemovesTheDownload) {
-  Offer("1.5");
-  seams_.settings.countdownStepMs = 60'000;
-  dialogs_.answers = {platform::Answer::kOk};
-  Updater updater(seams_);
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    UpdateWindow* window = updater.Window();
-    if (window != nullptr && window->PercentLabel()->text().contains(QStringLiteral(u"3秒"))) {
-      watch.stop();
-      window->close();
-    }
+  constexpr qint64 kAtOnceMs = 5'000;
+  const std::string half(200'000, 'p');
+  testing_support::RawHttpServer stalls([&](const testing_support::RecordedRequest&) {
+    return std::optional<std::string>("HTTP/1.1 200 OK\r\nContent-Length: 400000\r\n\r\n" + half);
   });
-  watch.start(1);
-  QElapsedTimer timer;
-  timer.start();
-  updater.UpdateCheck();
-  EXPECT_LT(timer.elapsed(), 30'000);
-  EXPECT_EQ(events_, (std::vector<std::string>{"hide main", "end"}));
-  ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(dialogs_.shown[0].message, Gbk(QStringLiteral(u"退出后将无法更新完成，是否退出？")));
-  EXPECT_EQ(dialogs_.shown[0].caption, Gbk(QStringLiteral(u"询问")));
-  EXPECT_EQ(dialogs_.shown[0].flags, 33);
-  EXPECT_FALSE(std::filesystem::exists(seams_.paths.temporaryFile));
-  EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "qinghe-1.5"));
-  EXPECT_EQ(ReadBytes(seams_.paths.programFile), "the old program");
+  seams_.settings.countdownStepMs = 60'000;
+  seams_.settings.limits.stallMs = 60'000;
+  for (const bool inCountdown : {false, true}) {
+    SCOPED_TRACE(inCountdown);
+    demo::DemoSite site;
+    demo::UpdateOffer offer;
+    offer.version = "1.5";
+    offer.fileName = "qinghe-1.5";
+    offer.file = (root_ / "served").string();
+    site.OfferUpdate(offer);
+    ASSERT_TRUE(site.Start());
+    events_.clear();
+    dialogs_.shown.clear();
+    dialogs_.answers = {platform::Answer::kOk};
+    const std::string address =
+        inCountdown ? site.MainAddress() + "/update/file/qinghe-new" : stalls.Url("/qinghe-new");
+    UpdateWindow window({address, "qinghe-1.5", "history"}, seams_);
+    QElapsedTimer sinceClose;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      const bool ready = inCountdown
+                             ? window.PercentLabel()->text().contains(QStringLiteral(u"3秒"))
+                             : ReadBytes(seams_.paths.temporaryFile).size() == half.size();
+      if (!ready) return;
+      watch.stop();
+      sinceClose.start();
+      window.close();
+    });
+    watch.start(1);
+    window.StartWorker();
+    window.exec();
+    ASSERT_TRUE(sinceClose.isValid());
+    EXPECT_LT(sinceClose.elapsed(), kAtOnceMs);
+    EXPECT_EQ(events_, std::vector<std::string>{"end"});
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].message, Gbk(QStringLiteral(u"退出后将无法更新完成，是否退出？")));
+    EXPECT_EQ(dialogs_.shown[0].caption, Gbk(QStringLiteral(u"询问")));
+    EXPECT_EQ(dialogs_.shown[0].flags, 33);
+    EXPECT_FALSE(std::filesystem::exists(seams_.paths.temporaryFile));
+    EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "qinghe-1.5"));
+    EXPECT_EQ(ReadBytes(seams_.paths.programFile), "the old program");
+  }
 }
 
 TEST_F(UpdateWindowTest, ClosingWithCancelLetsTheUpdateGoOn) {

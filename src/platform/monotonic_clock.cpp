@@ -1,8 +1,8 @@
-#include "net/monotonic_clock.h"
+#include "platform/monotonic_clock.h"
 
 #include <time.h>
 
-namespace net {
+namespace platform {
 
 long long MonotonicMilliseconds() {
   constexpr long long kMillisecondsPerSecond = 1000;
@@ -13,4 +13,4 @@ long long MonotonicMilliseconds() {
          now.tv_nsec / kNanosecondsPerMillisecond;
 }
 
-}  // namespace net
+}  // namespace platform
