@@ -18,6 +18,16 @@ constexpr std::string_view kPasswordMarker = "密码";
 constexpr std::string_view kEmptyBoxes = "帐号或者密码为空";
 // Followed by the file's path, so that the user can see which directory refuses it.
 constexpr std::string_view kNotWritten = "记住的帐号和密码无法保存到文件：";
+constexpr std::string_view kLostAtClose =
+    "帐号和密码的改动无法保存，下次启动时不会用它们自动登录。无法写入的文件：";
+
+text::Text WithPath(std::string_view message, const std::filesystem::path& file) {
+  const std::u8string path = file.u8string();
+  text::Text result(message);
+  result +=
+      text::Utf8ToGbk(std::string_view(reinterpret_cast<const char*>(path.data()), path.size()));
+  return result;
+}
 
 }  // namespace
 
@@ -56,8 +66,11 @@ bool WriteCredentialsFile(const std::filesystem::path& directory, const Credenti
 }
 
 bool DeleteCredentialsFile(const std::filesystem::path& directory) {
+  const std::filesystem::path file = CredentialsFilePath(directory);
+  // Saves that were killed half-way left copies with the password in clear text.
+  platform::RemoveStaleTemporaries(file);
   std::error_code error;
-  return std::filesystem::remove(CredentialsFilePath(directory), error);
+  return std::filesystem::remove(file, error);
 }
 
 bool OnRememberBoxClicked(bool nowTicked, const Credentials& boxes,
@@ -80,15 +93,21 @@ bool OnRememberBoxClicked(bool nowTicked, const Credentials& boxes,
 
 bool RewriteCredentialsAtClose(bool ticked, const Credentials& boxes,
                                const std::filesystem::path& directory) {
-  return !ticked || WriteCredentialsFile(directory, boxes);
+  if (!ticked) return true;
+  // A file that already says the same loses nothing when it cannot be written.
+  const std::optional<std::string> stored = platform::ReadWholeFile(CredentialsFilePath(directory));
+  if (stored && *stored == CredentialsFileBytes(boxes)) return true;
+  return WriteCredentialsFile(directory, boxes);
 }
 
 void ReportUnwritable(const std::filesystem::path& directory, platform::Dialogs& dialogs) {
-  const std::u8string path = CredentialsFilePath(directory).u8string();
-  text::Text message(kNotWritten);
-  message +=
-      text::Utf8ToGbk(std::string_view(reinterpret_cast<const char*>(path.data()), path.size()));
-  dialogs.ShowMessage(message, platform::kWarningIcon);
+  dialogs.ShowMessage(WithPath(kNotWritten, CredentialsFilePath(directory)),
+                      platform::kWarningIcon);
+}
+
+void ReportLostAtClose(const std::filesystem::path& directory, platform::Dialogs& dialogs) {
+  dialogs.ShowMessage(WithPath(kLostAtClose, CredentialsFilePath(directory)),
+                      platform::kWarningIcon);
 }
 
 }  // namespace account

@@ -27,6 +27,7 @@ std::optional<Credentials> ReadCredentialsFile(const std::filesystem::path& dire
 // Replaces the file as a whole (mode 0600): the old file stays until the new one is complete.
 bool WriteCredentialsFile(const std::filesystem::path& directory, const Credentials& credentials);
 
+// Removes the file and every copy a killed save left beside it.
 bool DeleteCredentialsFile(const std::filesystem::path& directory);
 
 // The remember box was clicked and is now `nowTicked`. Empty boxes refuse it with a message and
@@ -37,11 +38,14 @@ bool OnRememberBoxClicked(bool nowTicked, const Credentials& boxes,
                           const std::filesystem::path& directory, platform::Dialogs& dialogs);
 
 // On close: while the box is ticked the file is written from the boxes as they are, empty or
-// not; an unticked box leaves the file as it was. False when the file could not be written.
+// not, unless it holds them already; an unticked box leaves the file as it was. False when the
+// file could not be written, so that the change is lost.
 bool RewriteCredentialsAtClose(bool ticked, const Credentials& boxes,
                                const std::filesystem::path& directory);
 
 // A warning naming the file that could not be written.
 void ReportUnwritable(const std::filesystem::path& directory, platform::Dialogs& dialogs);
+// The same at close: the changed name or password will not log in at the next start.
+void ReportLostAtClose(const std::filesystem::path& directory, platform::Dialogs& dialogs);
 
 }  // namespace account

@@ -115,7 +115,7 @@ bool LoginWindow::LoginFromRememberedCredentials() {
 
 void LoginWindow::RewriteRememberedCredentials() {
   if (!RewriteCredentialsAtClose(rememberBox_->isChecked(), Boxes(), seams_.credentialsDirectory))
-    ReportUnwritable(seams_.credentialsDirectory, *seams_.dialogs);
+    ReportLostAtClose(seams_.credentialsDirectory, *seams_.dialogs);
 }
 
 void LoginWindow::OnForumLoginLinkPressed() {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "account/credentials_file.h"
 #include "account/login.h"
 #include "account/login_window.h"
 #include "app/browser_box.h"
@@ -19,7 +20,9 @@
 #include "app/link_label.h"
 #include "app/unreachable_page.h"
 #include "library/record_file.h"
+#include "library/saved_list.h"
 #include "library/saved_list_window.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/qt_text.h"
 #include "platform/visual_style.h"
@@ -93,7 +96,11 @@ FileLocations DefaultFileLocations() {
 
 SkinLoadingSeams DefaultSkinLoadingSeams(platform::Dialogs& dialogs) {
   SkinLoadingSeams seams;
-  seams.programDirectory = platform::RunDirectory();
+  // Only a program in a directory of its user's own keeps its engine beside itself; an
+  // installed one would leave a file behind that its package does not know.
+  if (const std::filesystem::path program = platform::RunDirectory();
+      platform::IsUsersOwnDirectory(program))
+    seams.programDirectory = program;
   seams.dataDirectory = platform::DataDirectory();
   seams.libraryImage = skin::StoredLibraryImage();
   seams.storedSkin = skin::StoredSkin;
@@ -113,12 +120,15 @@ Application::Application(platform::Sites sites, platform::Dialogs* dialogs, plat
       dialogs_(dialogs != nullptr ? dialogs : &qtDialogs_),
       waits_(waits != nullptr ? waits : &qtWaits_),
       previousBlockingCalls_(platform::InstallBlockingCallRunner(&blockingCalls_)) {
+  RemoveStaleCopies();
   // Hidden windows and closed secondary windows never end the program, not even when the main
   // window is hidden during an update; only the main window's close and the update do.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   mainWindow_ = std::make_unique<MainWindow>(sites_, *dialogs_, shell_, *waits_, pageObject_);
   mainWindow_->SetPlayHandler([this] { PlayFromAddressBox(); });
   mainWindow_->SetClosingHandler([this] { OnMainWindowClosing(); });
+  endSignals_ = std::make_unique<platform::QtEndSignals>([this] { OnEndRequested(); },
+                                                         [this] { SaveForSessionEnd(); });
   // A page may not take the screen while the program is ending.
   mainWindow_->SetFullScreenAllowed([this] { return !closingDown_; });
   connect(mainWindow_.get(), &MainWindow::pageFullScreenChanged, &layout_,
@@ -136,6 +146,29 @@ Application::Application(platform::Sites sites, platform::Dialogs* dialogs, plat
                                    {QStringLiteral("--demo")});
   };
   WireSubsystems();
+}
+
+void Application::RemoveStaleCopies() {
+  // A save that was killed half-way leaves its temporary copy; the credentials' copies hold the
+  // password in clear text.
+  platform::RemoveStaleTemporaries(account::CredentialsFilePath(files_.credentialsDirectory));
+  platform::RemoveStaleTemporaries(files_.recordFile);
+  platform::RemoveStaleTemporaries(platform::DataDirectory() / kSkinLibraryFileName);
+}
+
+void Application::SaveForSessionEnd() {
+  if (closingDown_) return;
+  Run(closing_.rewriteCredentials);
+  Run(closing_.saveSavedList);
+}
+
+void Application::OnEndRequested() {
+  // An update that replaced the program ends it without the close steps; nothing is left.
+  if (closingDown_) {
+    QCoreApplication::exit(0);
+    return;
+  }
+  OnMainWindowClosing();
 }
 
 Application::~Application() {
@@ -160,9 +193,11 @@ void Application::WireSubsystems() {
   };
   closing_.saveSavedList = [this] {
     if (!savedListWindow_) return;
-    // The program is ending and its windows with it; the old record file is still whole.
+    // The program is ending and its windows with it; the old record file is still whole, but
+    // this session's list is lost, and the user is told so.
     if (const std::error_code error = savedListWindow_->SaveSavedList()) {
       std::fprintf(stderr, "qinghe: the saved list was not written: %s\n", error.message().c_str());
+      library::ReportUnsavedList(files_.recordFile, *dialogs_);
     }
   };
 }

@@ -14,6 +14,7 @@
 #include "app/skin_loading.h"
 #include "net/page_fetch.h"
 #include "platform/qt_dialogs.h"
+#include "platform/qt_end_signals.h"
 #include "platform/qt_shell_open.h"
 #include "platform/qt_waits.h"
 #include "platform/sites.h"
@@ -100,6 +101,11 @@ class Application : public QObject {
   // Tests hand in what starts the other program (it returns whether it started).
   void RestartWithDemoSite();
   void SetDemoStarter(std::function<bool()> starter) { startDemo_ = std::move(starter); }
+  // SIGTERM, SIGHUP or SIGINT: the close box's writes, then the end.
+  void OnEndRequested();
+  // The desktop session is about to end: the close box's writes; the session manager ends the
+  // program afterwards.
+  void SaveForSessionEnd();
   void PlayFromAddressBox();
   // Writes the link into the address box and plays it.
   void PlayLink(const text::Text& link);
@@ -140,6 +146,7 @@ class Application : public QObject {
   void LoadLoginWindow();
   void LoadSavedListWindow();
   void WireSubsystems();
+  void RemoveStaleCopies();
   void RunUpdateCheck();
   void ShowCoreSelectWindow();
 
@@ -153,6 +160,8 @@ class Application : public QObject {
   // Keeps the windows painting during every network transfer of the program.
   platform::QtBlockingCallRunner blockingCalls_;
   platform::BlockingCallRunner* previousBlockingCalls_ = nullptr;
+  // Logging out, a kill and Ctrl-C end the program as its close box does.
+  std::unique_ptr<platform::QtEndSignals> endSignals_;
   PageObject pageObject_;
   net::CurlPageFetch pageFetch_;
   std::unique_ptr<SkinLoading> skin_;

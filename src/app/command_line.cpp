@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/program_files.h"
+#include "platform/sites.h"
 
 namespace app {
 namespace {
@@ -46,9 +47,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     const bool takesValue = option == "--sites" || option == "--screenshot" ||
                             option == "--catalogue-screenshot" || option == "--demo-port" ||
                             demo::IsDemoOption(option);
-    if (!takesValue) return Refuse("unknown option " + std::string(option));
+    if (!takesValue) return Refuse("unknown option " + platform::QuoteForMessage(option));
     if (i + 1 >= arguments.size()) return Refuse(std::string(option) + " needs a value");
     const std::string& value = arguments[++i];
+    // An empty name would quietly mean "no file": the built-in sites, no picture.
+    if (value.empty() && !demo::IsDemoOption(option))
+      return Refuse(std::string(option) + " needs a file name");
     if (option == "--sites") {
       line.sitesFile = value;
     } else if (option == "--screenshot") {

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kBadSitesExitCode = 2;
 constexpr int kDemoStartExitCode = 1;
 
 }  // namespace
@@ -45,8 +44,8 @@ int main(int argc, char** argv) {
   if (!commandLine.sitesFile.empty()) {
     auto loaded = platform::LoadSitesFile(commandLine.sitesFile);
     if (auto* error = std::get_if<platform::SitesError>(&loaded)) {
-      std::fprintf(stderr, "qinghe: %s\n", error->message.c_str());
-      return kBadSitesExitCode;
+      std::fprintf(stderr, "qinghe: %s\n%s", error->message.c_str(), app::UsageText().c_str());
+      return app::kUsageExitCode;
     }
     sites = std::get<platform::Sites>(std::move(loaded));
   }

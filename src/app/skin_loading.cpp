@@ -35,11 +35,12 @@ bool SkinLoading::WriteLibrary(const std::filesystem::path& file) {
 
 void SkinLoading::EnsureSkinLibrary() {
   if (!libraryFile_.empty() && Exists(libraryFile_)) return;
+  const bool mayUseProgramDirectory = !seams_.programDirectory.empty();
   const std::filesystem::path besideProgram = seams_.programDirectory / kSkinLibraryFileName;
   const std::filesystem::path inData = seams_.dataDirectory / kSkinLibraryFileName;
-  if (Exists(besideProgram)) {
+  if (mayUseProgramDirectory && Exists(besideProgram)) {
     libraryFile_ = besideProgram;
-  } else if (writes_ == 0 && WriteLibrary(besideProgram)) {
+  } else if (mayUseProgramDirectory && writes_ == 0 && WriteLibrary(besideProgram)) {
     libraryFile_ = besideProgram;
   } else if (Exists(inData)) {
     libraryFile_ = inData;

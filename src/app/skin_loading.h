@@ -20,6 +20,8 @@ inline constexpr int kProgramSkin = 25;
 inline constexpr int kSkinFailureExitCode = -1;
 
 struct SkinLoadingSeams {
+  // Empty when the program may not keep the library beside itself: an installed program
+  // neither writes nor loads a file there.
   std::filesystem::path programDirectory;
   // Where the library goes when the program's directory cannot be written.
   std::filesystem::path dataDirectory;
@@ -39,8 +41,9 @@ class SkinLoading {
   SkinLoading(const SkinLoading&) = delete;
   SkinLoading& operator=(const SkinLoading&) = delete;
 
-  // Makes sure the library file exists: beside the program when it is there or can be written
-  // there, otherwise in the data directory. An existing file is used as it is.
+  // Makes sure the library file exists: beside the program when the program may use its
+  // directory and the file is there or can be written there, otherwise in the data directory. An
+  // existing file is used as it is.
   void EnsureSkinLibrary();
   // Switches the engine's Aero effect on.
   void EnableSkinAero();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -124,6 +125,19 @@ std::vector<SavedEntry> ParseRecordFile(std::string_view bytes) {
 
 std::vector<SavedEntry> ReadRecordFile(const std::filesystem::path& path) {
   return ParseRecordFile(platform::ReadWholeFile(path).value_or(std::string()));
+}
+
+RecordFileContent LoadRecordFile(const std::filesystem::path& path) {
+  const std::optional<std::string> bytes = platform::ReadWholeFile(path);
+  if (!bytes) {
+    if (!platform::FileExists(path)) return {};
+    return {{}, RecordFileStatus::kUnreadable};
+  }
+  RecordFileContent content{ParseRecordFile(*bytes), RecordFileStatus::kUsable};
+  // Bytes that give no entry at all are no record file of ours (or one damaged at its start):
+  // writing the empty list would remove them.
+  if (content.entries.empty() && !bytes->empty()) content.status = RecordFileStatus::kUnreadable;
+  return content;
 }
 
 std::error_code WriteRecordFile(const std::filesystem::path& path,

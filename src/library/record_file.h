@@ -29,6 +29,20 @@ std::vector<SavedEntry> ParseRecordFile(std::string_view bytes);
 // A missing, unreadable or empty file gives no entries.
 std::vector<SavedEntry> ReadRecordFile(const std::filesystem::path& path);
 
+// Whether a record file may be written over.
+enum class RecordFileStatus {
+  kUsable,      // missing, empty, or read with its entries
+  kUnreadable,  // there but unreadable, or bytes without a single entry: kept, never replaced
+};
+
+struct RecordFileContent {
+  std::vector<SavedEntry> entries;
+  RecordFileStatus status = RecordFileStatus::kUsable;
+};
+
+// The entries of the record file at start-up, and whether the file may be written over.
+RecordFileContent LoadRecordFile(const std::filesystem::path& path);
+
 // Replaces the file with the given rows; no rows removes it. The new content goes to a
 // temporary file in the same directory that is renamed over the old one, so on any failure the
 // old file stays as it was.

@@ -1,6 +1,8 @@
 #include "library/saved_list.h"
 
 #include "library/record_file.h"
+#include "platform/files.h"
+#include "text/codepage.h"
 #include "text/search.h"
 
 namespace library {
@@ -10,6 +12,11 @@ constexpr std::string_view kManualPrompt =
     "请手动添加分割线为如泰囧----青禾云点播在线观看国语中字.rmvb";
 constexpr std::string_view kBadManualInput = "请输入正确的文本";
 constexpr std::string_view kLoginFirst = "请先登录论坛";
+// Each followed by the file's path.
+constexpr std::string_view kUnreadableRecordFile =
+    "播放记录文件无法读取，预存列表从空白开始；该文件保留不动：";
+constexpr std::string_view kUnsavedList =
+    "预存列表无法保存，本次的预存和播放记录已丢失。无法写入的文件：";
 
 constexpr std::string_view kSeparator = "----";
 // The input is framed by these two so that the name and the address are both cut by
@@ -17,19 +24,41 @@ constexpr std::string_view kSeparator = "----";
 constexpr std::string_view kManualNameFrame = "名称";
 constexpr std::string_view kManualAddressFrame = "地址";
 
+text::Text WithPath(std::string_view message, const std::filesystem::path& file) {
+  const std::u8string path = file.u8string();
+  text::Text result(message);
+  result +=
+      text::Utf8ToGbk(std::string_view(reinterpret_cast<const char*>(path.data()), path.size()));
+  return result;
+}
+
 }  // namespace
 
-void LoadSavedList(const std::filesystem::path& recordFile,
-                   const std::function<void(const SavedEntry&)>& addSavedEntry) {
-  const std::vector<SavedEntry> entries = ReadRecordFile(recordFile);
-  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+RecordFileStatus LoadSavedList(const std::filesystem::path& recordFile,
+                               const std::function<void(const SavedEntry&)>& addSavedEntry) {
+  const RecordFileContent content = LoadRecordFile(recordFile);
+  for (auto entry = content.entries.rbegin(); entry != content.entries.rend(); ++entry)
     addSavedEntry(*entry);
+  return content.status;
+}
+
+void ReportUnreadableRecordFile(const std::filesystem::path& recordFile,
+                                platform::Dialogs& dialogs) {
+  dialogs.ShowMessage(WithPath(kUnreadableRecordFile, recordFile), platform::kWarningIcon);
 }
 
 std::error_code SaveSavedList(const std::filesystem::path& recordFile, bool loggedIn,
-                              const std::vector<SavedEntry>& rowsFromTop) {
+                              const std::vector<SavedEntry>& rowsFromTop, RecordFileStatus status) {
   if (!loggedIn) return {};
+  if (status == RecordFileStatus::kUnreadable) {
+    if (rowsFromTop.empty()) return {};
+    if (const std::error_code error = platform::SetFileAside(recordFile).error) return error;
+  }
   return WriteRecordFile(recordFile, rowsFromTop);
+}
+
+void ReportUnsavedList(const std::filesystem::path& recordFile, platform::Dialogs& dialogs) {
+  dialogs.ShowMessage(WithPath(kUnsavedList, recordFile), platform::kWarningIcon);
 }
 
 std::optional<SavedEntry> ParseManualEntry(std::string_view input) {

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "library/record_file.h"
 #include "library/saved_entry.h"
 #include "platform/dialogs.h"
 #include "text/text.h"
@@ -17,13 +18,25 @@ namespace library {
 
 // Hands the record file's entries to `addSavedEntry`, which inserts each as the new top row.
 // They are handed over from the last to the first, so the file's entry 0 ends up on top and the
-// user finds the list in the order it was saved. Existing rows stay below them.
-void LoadSavedList(const std::filesystem::path& recordFile,
-                   const std::function<void(const SavedEntry&)>& addSavedEntry);
+// user finds the list in the order it was saved. Existing rows stay below them. Returns
+// whether the file may be written over at close.
+RecordFileStatus LoadSavedList(const std::filesystem::path& recordFile,
+                               const std::function<void(const SavedEntry&)>& addSavedEntry);
 
-// Writes the rows to the record file while logged in; otherwise leaves the file untouched.
+// Tells the user, naming the file, that the saved list starts empty because its record file
+// could not be read, and that the file is kept.
+void ReportUnreadableRecordFile(const std::filesystem::path& recordFile,
+                                platform::Dialogs& dialogs);
+
+// Writes the rows to the record file while logged in; otherwise leaves the file untouched. A
+// record file that could not be read is never removed or written over: without rows it stays
+// as it is, with rows it is first set aside under a new name (see platform::SetFileAside).
 [[nodiscard]] std::error_code SaveSavedList(const std::filesystem::path& recordFile, bool loggedIn,
-                                            const std::vector<SavedEntry>& rowsFromTop);
+                                            const std::vector<SavedEntry>& rowsFromTop,
+                                            RecordFileStatus status = RecordFileStatus::kUsable);
+
+// Tells the user at close, naming the file, that the session's saved list was not written.
+void ReportUnsavedList(const std::filesystem::path& recordFile, platform::Dialogs& dialogs);
 
 // The manual addition: "name----address" as typed, split at the first "----". An input
 // without "----" (a cancelled box counts as empty input) gives nothing.

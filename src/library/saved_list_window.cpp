@@ -136,13 +136,15 @@ void SavedListWindow::LoadSavedList() {
   // Each entry becomes the new top row; gathered first and inserted at once, a long history
   // does not shift the list's rows once per entry.
   QList<QTreeWidgetItem*> items;
-  library::LoadSavedList(recordFile_,
-                         [&items](const SavedEntry& entry) { items.prepend(ItemOf(entry)); });
+  recordFileStatus_ = library::LoadSavedList(
+      recordFile_, [&items](const SavedEntry& entry) { items.prepend(ItemOf(entry)); });
   list_->insertTopLevelItems(0, items);
+  if (recordFileStatus_ == RecordFileStatus::kUnreadable)
+    ReportUnreadableRecordFile(recordFile_, dialogs_);
 }
 
 std::error_code SavedListWindow::SaveSavedList() {
-  return library::SaveSavedList(recordFile_, isLoggedIn_(), Rows());
+  return library::SaveSavedList(recordFile_, isLoggedIn_(), Rows(), recordFileStatus_);
 }
 
 void SavedListWindow::OnSavedListLinkClicked() {

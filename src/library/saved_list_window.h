@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "library/record_file.h"
 #include "library/saved_entry.h"
 #include "platform/dialogs.h"
 #include "text/text.h"
@@ -41,9 +42,11 @@ class SavedListWindow : public QWidget {
   }
   void ShowSavedListWindow();
 
-  // Start-up: adds the record file's entries on top, in the order they were saved.
+  // Start-up: adds the record file's entries on top, in the order they were saved. A file
+  // that cannot be read is named in a message and kept.
   void LoadSavedList();
-  // Close: writes the rows to the record file, only while logged in.
+  // Close: writes the rows to the record file, only while logged in; an unreadable record file
+  // is set aside first, never written over.
   std::error_code SaveSavedList();
 
   // The main window's link "播放记录": shows the list when logged in, otherwise asks the user
@@ -67,6 +70,7 @@ class SavedListWindow : public QWidget {
   std::function<bool()> isLoggedIn_;
   std::function<void(const text::Text&)> play_;
   std::filesystem::path recordFile_;
+  RecordFileStatus recordFileStatus_ = RecordFileStatus::kUsable;
   QTreeWidget* list_;
   QMenu* menu_;
 };

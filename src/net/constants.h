@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace net {
@@ -29,6 +30,11 @@ inline constexpr std::string_view kDefaultUserAgent =
 // The whole-body page fetch presents itself as an older browser.
 inline constexpr std::string_view kPageFetchUserAgent =
     "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+
+// A whole body the program keeps in memory (a page, a login reply, an announcement) is never
+// larger than this; a longer one is a failed transfer. The update download goes to disk and
+// knows no such bound.
+inline constexpr std::size_t kMaxBodyBytes = 16 * 1024 * 1024;
 
 inline constexpr int kHttpPort = 80;
 inline constexpr int kHttpsPort = 443;

@@ -55,8 +55,11 @@ CurlProcessState& ProcessState() {
   return state;
 }
 
-std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* body) {
-  static_cast<std::string*>(body)->append(data, size * count);
+std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* target) {
+  auto& body = *static_cast<std::string*>(target);
+  // Returning less than was given ends the transfer as failed.
+  if (size * count > kMaxBodyBytes - body.size()) return 0;
+  body.append(data, size * count);
   return size * count;
 }
 
@@ -152,8 +155,9 @@ EasyHandle NewTransfer(const TransferLimits& limits, std::string& body) {
   if (!handle) return handle;
   CURL* h = handle.get();
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  // The desktop's proxy variables are not used: a proxy is only what a caller names.
+  // Direct until the caller names a proxy, its own or the desktop's (UseDesktopProxy).
   curl_easy_setopt(h, CURLOPT_PROXY, "");
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, limits.transferTimeoutMs);
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -26,8 +26,8 @@ struct HeaderListDeleter {
 using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
 // A fresh transfer handle with the library initialised once per process; null when the
-// library cannot give one. The handle uses no proxy from the environment, honours `limits`
-// and passes every received body byte to `body`.
+// library cannot give one. The handle connects directly, honours `limits` and passes every
+// received body byte to `body`; a body beyond kMaxBodyBytes fails the transfer.
 EasyHandle NewTransfer(const TransferLimits& limits, std::string& body);
 
 // How `PerformTransfer` ended: the transport's code, and whether the transfer was given up

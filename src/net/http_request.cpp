@@ -4,6 +4,7 @@
 
 #include "net/cookies.h"
 #include "net/curl_session.h"
+#include "net/desktop_proxy.h"
 #include "net/monotonic_clock.h"
 #include "net/url.h"
 #include "text/edit.h"
@@ -240,6 +241,8 @@ Transfer PerformHop(const Hop& hop, const text::Text& agent, const HttpRequestOp
     const std::string proxy = std::string(kProxyScheme) + *options.proxy;
     curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
     curl_easy_setopt(h, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+  } else {
+    UseDesktopProxy(h, hop.url);
   }
   if (hop.method != 0) {
     curl_easy_setopt(h, CURLOPT_POST, 1L);

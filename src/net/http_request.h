@@ -32,7 +32,8 @@ struct HttpRequestOptions {
   bool noAutoRedirect = false;
   // in/out. The body; when empty and a body is sent, it is filled with `postText`.
   std::string postBytes;
-  // An HTTP proxy as host:port that carries all traffic of the call when supplied.
+  // An HTTP proxy as host:port that carries all traffic of the call when supplied and not
+  // empty; otherwise the desktop's proxy settings apply (see DesktopProxyFor).
   std::optional<text::Text> proxy;
   // out. The raw response headers, lines ended by "\r\n", the blank line included.
   text::Text rawHeaders;
@@ -63,8 +64,8 @@ struct HttpRequestOptions {
 //
 // When the request cannot even be set up (no host, a port outside 1-65535), empty bytes come
 // back and no member of `options` but `outcome` (no answer) changes. When a transfer of the call
-// fails (refused, cut short, out of time), at the first hop or at a later one, `rawHeaders`,
-// `location`, `receivedCookies` and the body are empty.
+// fails (refused, cut short, out of time, a body beyond kMaxBodyBytes), at the first hop or at a
+// later one, `rawHeaders`, `location`, `receivedCookies` and the body are empty.
 std::string HttpRequest(std::string_view url, HttpRequestOptions& options);
 
 // The same with every optional parameter omitted.

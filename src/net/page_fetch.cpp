@@ -1,6 +1,7 @@
 #include "net/page_fetch.h"
 
 #include "net/curl_session.h"
+#include "net/desktop_proxy.h"
 #include "net/url.h"
 
 namespace net {
@@ -20,6 +21,7 @@ FetchResult FetchOnce(std::string_view url, long transferTimeoutMs, long stallTi
   HeaderList headers(curl_slist_append(nullptr, "Accept: */*"));
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   UseSharedCookieStore(h);
+  UseDesktopProxy(h, target);
   const TransferEnd end = PerformTransfer(h, stallTimeoutMs);
   // A page cut short by a failed transfer would be taken for a whole one.
   const TransferOutcome outcome = OutcomeOf(end);

@@ -15,8 +15,9 @@ struct FetchResult {
 };
 
 // One HTTP/1.0 GET of `url` as an older browser would send it, through the process-wide
-// cookie store, redirects followed. The transfer runs through platform::RunBlockingCall, so
-// that a window waiting for it keeps painting; it fails after `stallTimeoutMs` without a byte.
+// cookie store and the desktop's proxy, redirects followed. The transfer runs through
+// platform::RunBlockingCall, so that a window waiting for it keeps painting; it fails after
+// `stallTimeoutMs` without a byte, and a body longer than kMaxBodyBytes fails it too.
 FetchResult FetchOnce(std::string_view url, long transferTimeoutMs = kTransferTimeoutMs,
                       long stallTimeoutMs = kStallTimeoutMs);
 

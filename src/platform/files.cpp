@@ -1,10 +1,14 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace platform {
 namespace {
@@ -13,6 +17,37 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr mode_t kOwnerReadWrite = 0600;
 constexpr mode_t kPermissionBits = 07777;
 constexpr char kTemporarySuffix[] = ".XXXXXX";
+// What mkostemp puts in place of the X's.
+constexpr std::size_t kTemporaryLetters = 6;
+constexpr std::string_view kSetAsideSuffix = ".unreadable";
+constexpr int kSetAsideAttempts = 1000;
+
+bool IsTemporaryLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool IsTemporaryOf(std::string_view entry, std::string_view name) {
+  if (entry.size() != name.size() + 1 + kTemporaryLetters) return false;
+  if (!entry.starts_with(name) || entry[name.size()] != '.') return false;
+  for (char c : entry.substr(name.size() + 1))
+    if (!IsTemporaryLetter(c)) return false;
+  return true;
+}
+
+// Removes one left-over temporary file when nothing holds it: a save in progress keeps its
+// temporary file locked, a killed one's lock went with its process.
+bool RemoveIfStale(int directory, const char* entry) {
+  const int descriptor =
+      ::openat(directory, entry, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
+  if (descriptor < 0) return false;
+  struct stat status {};
+  const bool removable = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+                         status.st_uid == ::geteuid() &&
+                         ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+  const bool removed = removable && ::unlinkat(directory, entry, 0) == 0;
+  ::close(descriptor);
+  return removed;
+}
 
 std::error_code LastError() {
   return std::error_code(errno, std::generic_category());
@@ -78,6 +113,8 @@ std::error_code ReplaceFile(const std::filesystem::path& file, std::string_view 
   std::string temporary = (directory / file.filename()).native() + kTemporarySuffix;
   const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (descriptor < 0) return LastError();
+  // Until the rename the file is this save's; the next start removes it only when unlocked.
+  ::flock(descriptor, LOCK_EX);
 
   std::error_code error = FillTemporary(descriptor, file, bytes, access);
   if (::close(descriptor) != 0 && !error) error = LastError();
@@ -88,6 +125,40 @@ std::error_code ReplaceFile(const std::filesystem::path& file, std::string_view 
   }
   SyncDirectory(directory);
   return {};
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& file) {
+  const std::filesystem::path directory =
+      file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  const std::string name = file.filename().native();
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return 0;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (IsTemporaryOf(entry->d_name, name) && RemoveIfStale(::dirfd(listing), entry->d_name))
+      ++removed;
+  }
+  ::closedir(listing);
+  return removed;
+}
+
+bool FileExists(const std::filesystem::path& file) {
+  struct stat status {};
+  return ::lstat(file.c_str(), &status) == 0;
+}
+
+SetAsideResult SetFileAside(const std::filesystem::path& file) {
+  for (int attempt = 1; attempt <= kSetAsideAttempts; ++attempt) {
+    std::string candidate = file.native() + std::string(kSetAsideSuffix);
+    if (attempt > 1) candidate += "-" + std::to_string(attempt);
+    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
+      SyncDirectory(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."));
+      return {candidate, {}};
+    }
+    if (errno == ENOENT && !FileExists(file)) return {};
+    if (errno != EEXIST) return {{}, LastError()};
+  }
+  return {{}, std::make_error_code(std::errc::file_exists)};
 }
 
 }  // namespace platform

@@ -17,9 +17,25 @@ enum class FileAccess {
 };
 
 // Replaces the file's content as one step: the bytes go to a temporary file in the same
-// directory, reach the disk, and are renamed over the old file. On any failure the old file
-// stays whole and the temporary file is removed.
+// directory ("NAME.XXXXXX", locked while it is written), reach the disk, and are renamed over
+// the old file. On any failure the old file stays whole and the temporary file is removed.
 std::error_code ReplaceFile(const std::filesystem::path& file, std::string_view bytes,
                             FileAccess access);
+
+// Removes the temporary files of ReplaceFile for `file` that a killed or crashed program left
+// behind: regular files of the user that no running save holds locked. Returns how many went.
+int RemoveStaleTemporaries(const std::filesystem::path& file);
+
+// Whether the file exists at all, readable or not (a link counts, whatever it points to).
+bool FileExists(const std::filesystem::path& file);
+
+// Moves `file` aside under a name no file has yet, "NAME.unreadable", "NAME.unreadable-2" and
+// so on, without ever replacing another file; the new name, or an error. A file that is no
+// longer there needs no setting aside: the result is then an empty path.
+struct SetAsideResult {
+  std::filesystem::path newName;
+  std::error_code error;
+};
+SetAsideResult SetFileAside(const std::filesystem::path& file);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <variant>
@@ -33,15 +34,29 @@ struct Sites {
 // The addresses built into the program.
 Sites BuiltInSites();
 
-// A sites file holds "key=value" lines; blank lines and lines starting with '#' are skipped.
-// Keys: CorePageAddress1 .. CorePageAddress5, BtSiteAddress, ApplicationSite, ForumBase,
-// RegistrationBase, CatalogueBase, ResourceBase, AnnouncementAddress. Keys left out keep their
-// built-in value. Values are UTF-8 in the file and GBK in the result.
+// A sites file holds "key=value" lines of UTF-8 text (a byte-order mark at its start is
+// skipped); blank lines and lines starting with '#' are skipped. Keys: CorePageAddress1 ..
+// CorePageAddress5, BtSiteAddress, ApplicationSite, ForumBase, RegistrationBase, CatalogueBase,
+// ResourceBase, AnnouncementAddress. Keys left out keep their built-in value. Every value is an
+// http or https address with a host, in characters GBK has; it is GBK in the result. A line
+// that is not UTF-8, an unknown key or a bad address is an error naming the line.
 struct SitesError {
-  std::string message;  // UTF-8, for the terminal
+  std::string message;  // UTF-8, for the terminal, without control characters
 };
 std::variant<Sites, SitesError> ParseSites(std::string_view fileText);
+
+// A file larger than this is no sites file.
+inline constexpr std::size_t kMaxSitesFileBytes = 1024 * 1024;
+// Messages quote at most this many characters of what the file or the command line gave.
+inline constexpr std::size_t kMaxQuotedCharacters = 200;
+
+// Only a regular file of at most kMaxSitesFileBytes is read; an empty path, a directory or
+// anything else is an error.
 std::variant<Sites, SitesError> LoadSitesFile(const std::filesystem::path& file);
+
+// `text` in double quotes for a message: at most kMaxQuotedCharacters characters ("..." marks
+// a cut), every control character and every byte that is not UTF-8 shown as '?'.
+std::string QuoteForMessage(std::string_view text);
 
 // The text of a sites file that gives every address of `sites`.
 std::string WriteSites(const Sites& sites);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "net/desktop_proxy.h"
 #include "update/update_texts.h"
 
 namespace update {
@@ -267,8 +268,7 @@ void SetOptions(CURL* h, const std::string& target, curl_slist* headers, Transfe
                 long connectTimeoutMs) {
   curl_easy_setopt(h, CURLOPT_URL, target.c_str());
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  // The desktop's proxy variables are not used, as in every other transfer of the program.
-  curl_easy_setopt(h, CURLOPT_PROXY, "");
+  net::UseDesktopProxy(h, target);
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
@@ -361,7 +361,8 @@ DownloadError DownloadToFile(std::string_view url, const std::filesystem::path& 
   if (url.empty()) return DownloadError::kCannotOpenUrl;
 
   // Other processes may read the file while it grows; it is the user's own.
-  FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  FileDescriptor fd(
+      ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (fd.get() < 0) return DownloadError::kCannotOpenLocalFile;
 
   Transfer transfer;

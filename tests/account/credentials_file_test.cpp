@@ -152,6 +152,22 @@ TEST_F(CredentialsFileTest, CloseRewritesOnlyWhileTicked) {
   EXPECT_EQ(Permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// A read-only data directory loses nothing when the file already says what the boxes say, so
+// the close neither writes it nor reports it.
+TEST_F(CredentialsFileTest, CloseLeavesAFileThatAlreadyHoldsTheBoxes) {
+  ASSERT_TRUE(WriteCredentialsFile(directory_, {"demo", "secret"}));
+  struct stat before {};
+  ASSERT_EQ(::stat(CredentialsFilePath(directory_).c_str(), &before), 0);
+  EXPECT_TRUE(RewriteCredentialsAtClose(true, {"demo", "secret"}, directory_));
+  struct stat after {};
+  ASSERT_EQ(::stat(CredentialsFilePath(directory_).c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "not written again";
+
+  EXPECT_TRUE(RewriteCredentialsAtClose(true, {"demo", "other"}, directory_));
+  ASSERT_EQ(::stat(CredentialsFilePath(directory_).c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "a change is written";
+}
+
 TEST_F(CredentialsFileTest, AFileThatCannotBeWrittenIsReportedWithItsPath) {
   // A regular file where the directory should be: no user, root included, can write below it.
   const fs::path blocked = directory_ / "not-a-directory";

@@ -366,11 +366,14 @@ TEST_F(LoginWindowTest, ACredentialsFileThatCannotBeWrittenIsReported) {
   const std::string path = CredentialsFilePath(directory_).string();
   EXPECT_EQ(dialogs_.shown[0].message, G(("记住的帐号和密码无法保存到文件：" + path).c_str()));
 
-  // Ticked by a remembered file that has since become unwritable: told at close.
+  // Ticked by a remembered file that has since become unwritable: told at close what is lost.
   RememberBox()->setChecked(true);
   window_->RewriteRememberedCredentials();
   ASSERT_EQ(dialogs_.shown.size(), 2u);
-  EXPECT_EQ(dialogs_.shown[1].message, dialogs_.shown[0].message);
+  EXPECT_EQ(dialogs_.shown[1].message,
+            G(("帐号和密码的改动无法保存，下次启动时不会用它们自动登录。无法写入的文件：" + path)
+                  .c_str()));
+  EXPECT_EQ(dialogs_.shown[1].flags, 48);
 }
 
 }  // namespace

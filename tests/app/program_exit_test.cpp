@@ -126,11 +126,14 @@ TEST(ProgramExitTest, BadSitesFileEndsWithTwo) {
   for (const QStringList& arguments :
        {QStringList{QStringLiteral("--sites"), badFile},
         QStringList{QStringLiteral("--sites"), directory.filePath(QStringLiteral("missing"))},
+        QStringList{QStringLiteral("--sites"), directory.path()},
+        QStringList{QStringLiteral("--sites"), QString()},
         QStringList{QStringLiteral("--sites")}}) {
     const ProgramRun run = RunProgram(arguments, 60000);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
     EXPECT_TRUE(run.errors.contains(QStringLiteral("qinghe: "))) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("usage: qinghe"))) << run.errors.toStdString();
   }
 }
 
@@ -144,7 +147,10 @@ TEST(ProgramExitTest, CommandLineOptionsAsATable) {
   const Case cases[] = {
       {{QStringLiteral("--help")}, 0, QStringLiteral("--sites FILE"), QString()},
       {{QStringLiteral("--version")}, 0, QStringLiteral("qinghe 1.4\n"), QString()},
-      {{QStringLiteral("--bogus")}, 2, QString(), QStringLiteral("qinghe: unknown option --bogus")},
+      {{QStringLiteral("--bogus")},
+       2,
+       QString(),
+       QStringLiteral("qinghe: unknown option \"--bogus\"")},
       {{QStringLiteral("--demo"), QStringLiteral("--sites"), QStringLiteral("sites.conf")},
        2,
        QString(),

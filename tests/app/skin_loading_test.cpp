@@ -102,6 +102,24 @@ TEST_F(SkinLoadingTest, TheFileIsWrittenOnceAndTheLoadedLibraryKeptWhenItGoesAwa
   EXPECT_TRUE(exitCodes_.empty());
 }
 
+TEST_F(SkinLoadingTest, AProgramOutsideItsUsersOwnDirectoryNeitherWritesNorLoadsBesideItself) {
+  // No program directory is handed over then; whatever the working directory holds is no
+  // engine of the program's either.
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(program_.path());
+  SkinLoadingSeams seams = Seams();
+  seams.programDirectory.clear();
+  SkinLoading loading(std::move(seams));
+  loading.EnableSkinAero();
+  loading.ApplySkin(kProgramSkin);
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(loading.LibraryFile(), data_.path() / "SkinH_EL.dll");
+  EXPECT_FALSE(std::filesystem::exists(BesideProgram()));
+  ASSERT_NE(CallsOf(loading.LibraryFile()), nullptr);
+  EXPECT_EQ(CallsOf(loading.LibraryFile())->attaches, 1);
+  EXPECT_TRUE(exitCodes_.empty());
+}
+
 TEST_F(SkinLoadingTest, AProgramDirectoryThatCannotBeWrittenSendsTheFileToTheDataDirectory) {
   SkinLoadingSeams seams = Seams();
   seams.programDirectory = "/proc";  // nobody, not even root, creates files there

@@ -1,6 +1,7 @@
 // Nothing lost on a crash: a process saving the record file or the remembered credentials is
 // killed with SIGKILL at random moments, and the file afterwards is always the old content or
-// the new one, whole.
+// the new one, whole. The copies the killed saves left go at the next start, and all copies of
+// the credentials when the user stops remembering them.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include "library/record_file.h"
 #include "library/save_states.h"
 #include "library/temporary_directory.h"
+#include "platform/files.h"
 
 extern char** environ;
 
@@ -92,6 +94,15 @@ std::size_t CheckKills(const char* kind, const std::filesystem::path& directory,
   return seen.size();
 }
 
+// The names in `directory` other than `kept`.
+std::set<std::string> OthersIn(const std::filesystem::path& directory, const std::string& kept) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    if (entry.path().filename() != kept) names.insert(entry.path().filename().native());
+  }
+  return names;
+}
+
 TEST(SaveKillTest, RecordFileIsAlwaysTheOldOrTheNewOneWhole) {
   TemporaryDirectory directory;
   const std::filesystem::path file = directory.path() / "records";
@@ -102,6 +113,13 @@ TEST(SaveKillTest, RecordFileIsAlwaysTheOldOrTheNewOneWhole) {
       CheckKills("record", directory.path(), states, [&] { return ReadBytes(file); });
   // Kills fell on both sides of a save, so the check saw both states.
   EXPECT_EQ(seen, 2u);
+
+  // Kills inside a save leave its temporary copy; the next start removes every one of them.
+  const std::size_t left = OthersIn(directory.path(), "records").size();
+  EXPECT_GT(left, 0u) << "no kill fell inside a save";
+  EXPECT_EQ(platform::RemoveStaleTemporaries(file), static_cast<int>(left));
+  EXPECT_TRUE(OthersIn(directory.path(), "records").empty());
+  EXPECT_EQ(ReadBytes(file).empty(), false);
 }
 
 TEST(SaveKillTest, CredentialsFileIsAlwaysTheOldOrTheNewOneWhole) {
@@ -115,6 +133,11 @@ TEST(SaveKillTest, CredentialsFileIsAlwaysTheOldOrTheNewOneWhole) {
     return ReadBytes(account::CredentialsFilePath(directory.path()));
   });
   EXPECT_EQ(seen, 2u);
+
+  // Every copy holds the password in clear text: no longer remembering removes them all.
+  EXPECT_FALSE(OthersIn(directory.path(), "").empty());
+  EXPECT_TRUE(account::DeleteCredentialsFile(directory.path()));
+  EXPECT_TRUE(OthersIn(directory.path(), "").empty());
 }
 
 }  // namespace

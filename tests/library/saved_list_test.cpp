@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +71,89 @@ TEST(SavedListTest, SavingOnlyWhileLoggedIn) {
   EXPECT_FALSE(SaveSavedList(path, true, {}));
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_TRUE(LoadInto(path).empty());
+}
+
+// A record file that was there but gave nothing could hold the user's whole history: it is
+// never removed or written over, only set aside under a new name when new rows are saved.
+TEST(SavedListTest, AnUnreadableRecordFileIsNeverRemovedOrWrittenOver) {
+  const std::string entries = Fixture("example.dcb");
+  struct Case {
+    const char* label;
+    std::function<void(const std::filesystem::path&)> make;
+    bool unreadable;
+  };
+  const Case cases[] = {
+      {"missing", [](const std::filesystem::path&) {}, false},
+      {"empty", [](const std::filesystem::path& path) { WriteBytes(path, ""); }, false},
+      {"entries", [&](const std::filesystem::path& path) { WriteBytes(path, entries); }, false},
+      {"a zero byte first",
+       [&](const std::filesystem::path& path) { WriteBytes(path, std::string(1, '\0') + entries); },
+       true},
+      {"foreign bytes", [](const std::filesystem::path& path) { WriteBytes(path, "\x89PNG"); },
+       true},
+      {"a directory",
+       [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TemporaryDirectory directory;
+    const auto path = directory.path() / "record.dcb";
+    c.make(path);
+    const bool existed = std::filesystem::exists(path);
+    const std::string before = std::filesystem::is_regular_file(path) ? ReadBytes(path) : "";
+    Rows rows;
+    const RecordFileStatus status =
+        LoadSavedList(path, [&rows](const SavedEntry& entry) { rows.push_back(entry); });
+    EXPECT_EQ(status == RecordFileStatus::kUnreadable, c.unreadable);
+    if (!c.unreadable) continue;
+    EXPECT_TRUE(rows.empty());
+
+    // Nothing to save: the file stays as it is.
+    EXPECT_FALSE(SaveSavedList(path, true, {}, status));
+    ASSERT_TRUE(existed);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    if (std::filesystem::is_regular_file(path)) {
+      EXPECT_EQ(ReadBytes(path), before);
+    }
+
+    // New rows: the old file first goes aside, then the new one is written. A name taken by
+    // an earlier one is never reused.
+    WriteBytes(directory.path() / "record.dcb.unreadable", "earlier");
+    const Rows added = {{"新", "http://n/"}};
+    EXPECT_FALSE(SaveSavedList(path, true, added, status));
+    EXPECT_EQ(LoadInto(path), added);
+    EXPECT_EQ(ReadBytes(directory.path() / "record.dcb.unreadable"), "earlier");
+    const auto aside = directory.path() / "record.dcb.unreadable-2";
+    ASSERT_TRUE(std::filesystem::exists(aside));
+    if (std::filesystem::is_regular_file(aside)) {
+      EXPECT_EQ(ReadBytes(aside), before);
+    }
+  }
+}
+
+// Without the read permission (which root does not need) the file is just as unreadable.
+TEST(SavedListTest, ARecordFileTheUserMayNotReadIsKept) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  TemporaryDirectory directory;
+  const auto path = directory.path() / "record.dcb";
+  WriteBytes(path, Fixture("example.dcb"));
+  std::filesystem::permissions(path, std::filesystem::perms::none);
+  EXPECT_EQ(LoadSavedList(path, [](const SavedEntry&) {}), RecordFileStatus::kUnreadable);
+  EXPECT_FALSE(SaveSavedList(path, true, {}, RecordFileStatus::kUnreadable));
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+  EXPECT_EQ(ReadBytes(path), Fixture("example.dcb"));
+}
+
+TEST(SavedListTest, MessagesNameTheFile) {
+  ScriptedDialogs dialogs;
+  ReportUnreadableRecordFile(std::filesystem::path(u8"/data/记录.dcb"), dialogs);
+  ReportUnsavedList(std::filesystem::path(u8"/data/记录.dcb"), dialogs);
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[0].message,
+            "播放记录文件无法读取，预存列表从空白开始；该文件保留不动：/data/记录.dcb");
+  EXPECT_EQ(dialogs.shown[1].message,
+            "预存列表无法保存，本次的预存和播放记录已丢失。无法写入的文件：/data/记录.dcb");
+  EXPECT_EQ(dialogs.shown[1].flags, 48);
 }
 
 TEST(SavedListTest, ManualAddition) {

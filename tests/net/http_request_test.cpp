@@ -393,7 +393,7 @@ TEST_F(HttpRequestTest, MethodAndBody) {
   }
 }
 
-TEST_F(HttpRequestTest, OnlyASuppliedProxyCarriesTheTraffic) {
+TEST_F(HttpRequestTest, ASuppliedProxyCarriesTheTraffic) {
   RawHttpServer origin(Answer("HTTP/1.1 200 OK", "", "direct"));
   RawHttpServer proxy(Answer("HTTP/1.1 200 OK", "", "via proxy"));
   const std::string proxyAddress = "127.0.0.1:" + std::to_string(proxy.port());
@@ -404,17 +404,25 @@ TEST_F(HttpRequestTest, OnlyASuppliedProxyCarriesTheTraffic) {
   ASSERT_EQ(proxy.Requests().size(), 1u);
   EXPECT_EQ(proxy.Requests()[0].RequestLine(), "GET " + origin.Url("/x?y=1") + " HTTP/1.1");
   EXPECT_TRUE(origin.Requests().empty());
+}
 
-  // The desktop's proxy variables are not a supplied proxy.
-  const std::string variable = "http://" + proxyAddress;
-  for (const char* name : {"http_proxy", "all_proxy", "ALL_PROXY"}) {
-    ::setenv(name, variable.c_str(), 1);
-  }
-  const std::string direct = net::HttpRequest(origin.Url("/x"));
-  for (const char* name : {"http_proxy", "all_proxy", "ALL_PROXY"})
-    ::unsetenv(name);
-  EXPECT_EQ(direct, "direct");
-  EXPECT_EQ(proxy.Requests().size(), 1u);
+// A login reply of any size would be kept in memory whole: one beyond the bound is a failed
+// call, with or without a length, and one at the bound arrives whole.
+TEST_F(HttpRequestTest, AReplyLongerThanTheBodyBoundIsAFailedCall) {
+  const std::string atBound(net::kMaxBodyBytes, 'a');
+  const std::string beyond(net::kMaxBodyBytes + 1, 'b');
+  RawHttpServer withLength([&](const RecordedRequest& request) {
+    return HttpResponse("HTTP/1.1 200 OK", "",
+                        request.RequestLine().starts_with("GET /beyond") ? beyond : atBound);
+  });
+  RawHttpServer withoutLength([&](const RecordedRequest&) -> std::optional<std::string> {
+    return "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + beyond;
+  });
+  EXPECT_EQ(net::HttpRequest(withLength.Url("/at")).size(), net::kMaxBodyBytes);
+  net::HttpRequestOptions options;
+  EXPECT_EQ(net::HttpRequest(withLength.Url("/beyond"), options), "");
+  EXPECT_EQ(options.rawHeaders, "");
+  EXPECT_EQ(net::HttpRequest(withoutLength.Url("/")), "");
 }
 
 TEST_F(HttpRequestTest, HttpsUrlsSpeakTls) {

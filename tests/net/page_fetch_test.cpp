@@ -59,6 +59,22 @@ TEST_F(PageFetchTest, SendsAnHttp10GetAndReturnsEveryBodyByte) {
   EXPECT_EQ(raw.Requests()[1].RequestLine(), "GET /a%20b.jpg?q=c%20d HTTP/1.0");
 }
 
+// A page of any size would be kept in memory whole: one beyond the bound is a failed fetch,
+// announced or not, and one at the bound arrives whole.
+TEST_F(PageFetchTest, APageLongerThanTheBodyBoundIsAFailedFetch) {
+  const std::string atBound(net::kMaxBodyBytes, 'a');
+  const std::string beyond(net::kMaxBodyBytes + 1, 'b');
+  RawHttpServer server([&](const RecordedRequest& request) -> std::optional<std::string> {
+    const std::string line = request.RequestLine();
+    if (line.starts_with("GET /at ")) return HttpResponse("HTTP/1.0 200 OK", "", atBound);
+    if (line.starts_with("GET /announced ")) return HttpResponse("HTTP/1.0 200 OK", "", beyond);
+    return "HTTP/1.0 200 OK\r\n\r\n" + beyond;  // no length: it ends with the connection
+  });
+  EXPECT_EQ(net::FetchBody(server.Url("/at")).size(), net::kMaxBodyBytes);
+  EXPECT_EQ(net::FetchBody(server.Url("/announced")), "");
+  EXPECT_EQ(net::FetchBody(server.Url("/unannounced")), "");
+}
+
 TEST_F(PageFetchTest, SharesTheCookieStoreWithTheRequestEngine) {
   server_.Get("/login", [](const httplib::Request&, httplib::Response& response) {
     response.set_header("Set-Cookie", "auth=ok; path=/");

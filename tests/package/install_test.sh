@@ -29,8 +29,11 @@ done
 desktop="$prefix/share/applications/org.qinghe.Qinghe.desktop"
 desktop-file-validate "$desktop" || status=1
 grep -qx 'Name=青禾云点播' "$desktop" || { echo "the entry's name is not 青禾云点播" >&2; status=1; }
-grep -q '^Categories=.*Video;.*Player;.*Network;' "$desktop" ||
-  { echo "the entry is not in the video player and network categories" >&2; status=1; }
+# Menus list an entry once under each main category it names: exactly one, and the player.
+categories=$(sed -n 's/^Categories=//p' "$desktop")
+main=$(tr ';' '\n' <<<"$categories" | grep -cxE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility' || true)
+[[ "$main" == 1 ]] && grep -q '^Categories=AudioVideo;.*Player;' "$desktop" ||
+  { echo "the entry names $main main categories or is no video player: $categories" >&2; status=1; }
 grep -A2 -x '\[Desktop Action demo\]' "$desktop" | grep -qx 'Name=演示' &&
   grep -A2 -x '\[Desktop Action demo\]' "$desktop" | grep -qx 'Exec=qinghe --demo' ||
   { echo "the entry has no demo action \"演示\"" >&2; status=1; }
