@@ -67,6 +67,7 @@ class MainWindowPage : public playback::PlayPage {
   MainWindowPage(MainWindow& main, PageObject& page) : main_(main), page_(page) {}
 
   bool Attach() override { return page_.Attach(main_.Browser()); }
+  bool StillParsing() override { return page_.StillParsing(); }
   bool SetInputValue(std::string_view name, std::string_view value, int skip) override {
     return page_.SetInputValue(name, value, skip);
   }

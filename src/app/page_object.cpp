@@ -157,6 +157,12 @@ std::optional<ElementSnapshot> PageObject::TakeSnapshot() {
   return snapshot;
 }
 
+bool PageObject::StillParsing() {
+  if (browser_.isNull()) return false;
+  return RunScriptAndWait(browser_->page(), QStringLiteral("document.readyState"),
+                          kScriptTimeoutMilliseconds) == QStringLiteral("loading");
+}
+
 void PageObject::ScrollTo(int x, int y) {
   if (browser_.isNull()) return;
   RunScriptAndWait(browser_->page(),

@@ -22,6 +22,9 @@ class PageObject {
   bool Attach(QWebEngineView* browser);
   bool IsBound() const { return !browser_.isNull(); }
 
+  // Whether the bound page's document is still being parsed; false when it does not answer.
+  bool StillParsing();
+
   void ScrollTo(int x, int y);
   bool SetInputValue(std::string_view name, std::string_view value, int skip);
   bool ClickLink(std::string_view name, int skip, bool clearTarget);

@@ -25,13 +25,16 @@ class LatePageWait {
   template <typename Act>
   bool Until(Act act) {
     if (act()) return true;
-    while (!Overtaken() && waits_.NowMilliseconds() < bound_) {
+    while (MayLookAgain()) {
       waits_.WaitProcessingEvents(kLatePageLookMilliseconds);
       if (Overtaken()) return false;
       if (act()) return true;
     }
     return true;
   }
+
+  // Whether a look that finds nothing is followed by another.
+  bool MayLookAgain() { return !Overtaken() && waits_.NowMilliseconds() < bound_; }
 
  private:
   bool Overtaken() { return presses_.latest != press_ || controls_.ProgramEnding(); }
@@ -81,6 +84,9 @@ void PlayFromAddressBox(PlayControls& controls, PlayPage& page, platform::Waits&
   bool filled = false;
   const bool goesOn = latePage.Until([&] {
     page.Attach();
+    // A page still loading the scripts at its end has its input but not yet what the click
+    // runs; it is filled once parsed, or as it is at the last look.
+    if (page.StillParsing() && latePage.MayLookAgain()) return false;
     // The box is read again: the user may have changed it while the page was loading.
     filled = page.SetInputValue(core->inputName, controls.AddressBoxText(), 0);
     return filled;

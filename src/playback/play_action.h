@@ -15,6 +15,8 @@ class PlayPage {
  public:
   virtual ~PlayPage() = default;
   virtual bool Attach() = 0;
+  // Whether the shown document is still being parsed: its play link's script may not have run.
+  virtual bool StillParsing() = 0;
   virtual bool SetInputValue(std::string_view name, std::string_view value, int skip) = 0;
   virtual bool ClickLink(std::string_view name, int skip, bool clearTarget) = 0;
   virtual void ScrollTo(int x, int y) = 0;

@@ -59,6 +59,7 @@ struct Recorder : PlayControls, PlayPage, platform::Waits {
   text::Text boxAfterLoad;  // what the user types while the page loads; empty: no change
   // A late page: how many looks find no input, then no play link.
   int inputMissingLooks = 0;
+  int parsingLooks = 0;  // looks that find the document still being parsed
   int linkMissingLooks = 0;
   int lookMilliseconds = 0;  // how long one look at the page takes
   bool ending = false;
@@ -78,6 +79,12 @@ struct Recorder : PlayControls, PlayPage, platform::Waits {
   bool ProgramEnding() override { return ending; }
   bool Attach() override {
     log.push_back("attach");
+    return true;
+  }
+  bool StillParsing() override {
+    if (parsingLooks == 0) return false;
+    --parsingLooks;
+    log.push_back("parsing");
     return true;
   }
   bool SetInputValue(std::string_view name, std::string_view value, int skip) override {
@@ -202,6 +209,7 @@ TEST(PlayFromAddressBoxTest, ALatePageIsLookedAtAgainUntilItsFormIsThere) {
   const std::vector<std::string> tail = {"wait 300", "scroll 100,137", "wait 500", "hide"};
   struct Case {
     const char* page;
+    int parsing;
     int inputMissing;
     int linkMissing;
     int lookMilliseconds;
@@ -209,20 +217,26 @@ TEST(PlayFromAddressBoxTest, ALatePageIsLookedAtAgainUntilItsFormIsThere) {
     bool filled;          // the input got the link at last
     long long clicks;     // attempts to click the play link
   } cases[] = {
-      {"form at once", 0, 0, 0, 0, true, 1},
-      {"input after three looks", 3, 0, 0, 3, true, 1},
-      {"link after two looks", 0, 2, 0, 2, true, 3},
-      {"input late, then link late", 1, 1, 0, 2, true, 2},
+      {"form at once", 0, 0, 0, 0, 0, true, 1},
+      {"input after three looks", 0, 3, 0, 0, 3, true, 1},
+      {"link after two looks", 0, 0, 2, 0, 2, true, 3},
+      {"input late, then link late", 0, 1, 1, 0, 2, true, 2},
+      // The scripts at the end of the page are still loading: its input is there, what its
+      // link runs is not yet.
+      {"still parsing for two looks", 2, 0, 0, 0, 2, true, 1},
       // From the end of the load wait to the bound: 8500 ms, 34 waits, then the last look.
-      {"input never there", 1000, 0, 0, 34, false, 1},
-      {"link never there", 0, 1000, 0, 34, true, 35},
+      {"input never there", 0, 1000, 0, 0, 34, false, 1},
+      {"link never there", 0, 0, 1000, 0, 34, true, 35},
+      // A page parsed for ever is filled at the last look all the same.
+      {"parsing never ends", 1000, 0, 0, 0, 34, true, 1},
       // Looks that take long (an unanswered script) count against the same bound.
-      {"slow looks, input never there", 1000, 0, 1000, 6, false, 1},
+      {"slow looks, input never there", 0, 1000, 0, 1000, 6, false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
     Recorder recorder;
     recorder.box = link;
+    recorder.parsingLooks = c.parsing;
     recorder.inputMissingLooks = c.inputMissing;
     recorder.linkMissingLooks = c.linkMissing;
     recorder.lookMilliseconds = c.lookMilliseconds;
@@ -270,13 +284,14 @@ TEST(PlayFromAddressBoxTest, ANewerPressOrTheEndStopsTheWaitForALatePage) {
   early.box = link;
   early.duringLoadWait = [&] {
     Play(early);
+    early.parsingLooks = 1000;
     early.inputMissingLooks = 1000;
   };
   Play(early);
   const std::vector<std::string> afterInner = StepsAfter(early.log, "hide");
   EXPECT_EQ(afterInner,
-            (std::vector<std::string>{"attach", "set u missing", "click play-button 0", "wait 300",
-                                      "scroll 100,137", "wait 500", "hide"}));
+            (std::vector<std::string>{"attach", "parsing", "set u missing", "click play-button 0",
+                                      "wait 300", "scroll 100,137", "wait 500", "hide"}));
 }
 
 }  // namespace
