@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include "app/link_label.h"
 #include "app/resume_notice.h"
 #include "app/video_watch.h"
+#include "app/unreachable_page.h"
 #include "library/record_file.h"
 #include "library/saved_list.h"
 #include "library/saved_list_window.h"
@@ -144,6 +146,15 @@ Application::Application(platform::Sites sites, platform::Dialogs* dialogs, plat
   skin_ = std::make_unique<SkinLoading>(DefaultSkinLoadingSeams(*dialogs_));
   mainWindow_->SetLinkHandler(MainWindow::Link::kCatalogue, [this] { OpenCatalogue(); });
   WireVideoWatch();
+  // A dead server must not keep the user from closing the program.
+  blockingCalls_.LetCloseThrough(mainWindow_.get());
+  ShowOwnPageWhenUnreachable(
+      *mainWindow_->Browser(), sites_,
+      {[this] { ShowCoreSelectWindow(); }, [this] { RestartWithDemoSite(); }});
+  startDemo_ = [] {
+    return QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                   {QStringLiteral("--demo")});
+  };
   WireSubsystems();
 }
 
@@ -326,6 +337,7 @@ void Application::OnMainWindowCreated() {
   pageObject_.ScrollTo(kScrollX, kScrollY);
   if (closingDown_) return;
   Run(startup_.automaticLogin);
+  if (closingDown_) return;
   Run(startup_.loadSavedList);
   Run(startup_.registerLayoutControls);
   if (!positionsProblem_.empty()) {
@@ -343,6 +355,27 @@ void Application::OnMainWindowClosing() {
   Run(closing_.saveSavedList);
   watch_->Save();
   QCoreApplication::exit(0);
+}
+
+void Application::ShowCoreSelectWindow() {
+  if (!coreSelectWindow_) return;
+  coreSelectWindow_->show();
+  coreSelectWindow_->raise();
+  coreSelectWindow_->activateWindow();
+}
+
+void Application::RestartWithDemoSite() {
+  if (closingDown_) return;
+  // The files first, so that the program started next finds them as this one leaves them.
+  Run(closing_.rewriteCredentials);
+  Run(closing_.saveSavedList);
+  if (!startDemo_ || !startDemo_()) {
+    dialogs_->ShowMessage(
+        platform::QStringToGbk(QStringLiteral(u"无法启动演示站点：找不到或不能运行本程序的文件。")),
+        platform::kErrorIcon);
+    return;
+  }
+  OnMainWindowClosing();
 }
 
 void Application::PlayLink(const text::Text& link) {

@@ -100,6 +100,11 @@ class Application : public QObject {
 
   void OnMainWindowCreated();
   void OnMainWindowClosing();
+  // The offer of the page that stands in for an unreachable one: the files are written as at
+  // the close, the program is started again against its own demo site, and this one ends.
+  // Tests hand in what starts the other program (it returns whether it started).
+  void RestartWithDemoSite();
+  void SetDemoStarter(std::function<bool()> starter) { startDemo_ = std::move(starter); }
   // SIGTERM, SIGHUP or SIGINT: the close box's writes, then the end.
   void OnEndRequested();
   // The desktop session is about to end: the close box's writes; the session manager ends the
@@ -150,6 +155,7 @@ class Application : public QObject {
   void RemoveStaleCopies();
   void RunUpdateCheck();
   void WireVideoWatch();
+  void ShowCoreSelectWindow();
 
   platform::Sites sites_;
   FileLocations files_;
@@ -178,6 +184,7 @@ class Application : public QObject {
   text::Text positionsProblem_;
   StartupSteps startup_;
   CloseSteps closing_;
+  std::function<bool()> startDemo_;
   playback::PlayPresses playPresses_;
   std::vector<std::string> newProgramArguments_;
   bool closingDown_ = false;
