@@ -9,12 +9,13 @@ constexpr int kPostMethod = 1;
 
 }  // namespace
 
-std::string PostLoginForm(const text::Text& address, const std::string& body, long timeLimitMs) {
+PostReply PostLoginForm(const text::Text& address, const std::string& body, long timeLimitMs) {
   net::HttpRequestOptions options;
   options.timeLimitMs = timeLimitMs;
   options.method = kPostMethod;
   options.postBytes = body;
-  return net::HttpRequest(address, options);
+  std::string reply = net::HttpRequest(address, options);
+  return {std::move(reply), options.outcome};
 }
 
 }  // namespace account

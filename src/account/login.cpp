@@ -25,6 +25,8 @@ constexpr std::string_view kExplanationLeft = "CDATA[";
 constexpr std::string_view kExplanationRight = "<script";
 
 constexpr std::string_view kTooManyAttempts = "已超过登录次数";
+constexpr std::string_view kNoAnswerMessage =
+    "没有收到论坛网站的应答：网络不通或网站无法访问，请检查网络连接后再试。";
 
 bool Contains(std::string_view reply, std::string_view marker) {
   return text::Find(reply, marker) != text::kNotFound;
@@ -103,6 +105,8 @@ ReplyMessage MessageForReply(ReplyKind kind, std::string_view reply) {
       return {std::string(kLoggedInCaption), platform::kInformationIcon};
     case ReplyKind::kBadPassword:
       return {std::string(kBadPasswordMarker), platform::kErrorIcon};
+    case ReplyKind::kNoAnswer:
+      return {std::string(kNoAnswerMessage), platform::kErrorIcon};
     case ReplyKind::kAskedAgain:
     case ReplyKind::kUnrecognised:
       break;
@@ -119,10 +123,13 @@ bool Login(const text::Text& loginAddress, const LoginSeams& seams) {
     const long long timeLeft = deadline - now();
     if (timeLeft <= 0) break;
     const Credentials credentials = seams.readBoxes();
-    reply = text::UntilZeroByte(seams.post(loginAddress,
-                                           LoginBody(credentials.userName, credentials.password),
-                                           static_cast<long>(timeLeft)));
-    kind = ClassifyReply(reply);
+    const PostReply answer =
+        seams.post(loginAddress, LoginBody(credentials.userName, credentials.password),
+                   static_cast<long>(timeLeft));
+    if (answer.outcome == net::TransferOutcome::kCancelled) return false;
+    reply = text::UntilZeroByte(answer.body);
+    kind = answer.outcome == net::TransferOutcome::kAnswered ? ClassifyReply(reply)
+                                                             : ReplyKind::kNoAnswer;
   }
   const ReplyMessage shown = MessageForReply(kind, reply);
   seams.dialogs->ShowMessage(shown.message, shown.flags);

@@ -3,7 +3,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "net/transfer_outcome.h"
 #include "platform/dialogs.h"
 #include "platform/sites.h"
 #include "text/text.h"
@@ -44,7 +46,8 @@ enum class ReplyKind {
   kWelcome,       // "欢迎您回来": logged in
   kBadPassword,   // "抱歉，密码空或包含非法字符"
   kAskedAgain,    // "window.location.href": the forum wants the login repeated
-  kUnrecognised,  // none of them, an empty reply after a network failure among others
+  kUnrecognised,  // none of them
+  kNoAnswer,      // no whole reply came: the network or the forum is down
 };
 ReplyKind ClassifyReply(std::string_view reply);
 
@@ -64,10 +67,18 @@ struct Credentials {
 // long: the whole login, its repeats included, ends within this many milliseconds.
 inline constexpr long kLoginTimeLimitMs = 60'000;
 
-// Posts `body` to `address` within `timeLimitMs` and returns the reply bytes; empty bytes when
-// nothing came back in time.
-using PostForm = std::function<std::string(const text::Text& address, const std::string& body,
-                                           long timeLimitMs)>;
+// The reply bytes of a post and how its transfer ended; empty bytes unless answered.
+struct PostReply {
+  // Implicit, so that a post that knows only bodies counts each as answered.
+  PostReply(std::string replyBody = {}, net::TransferOutcome how = net::TransferOutcome::kAnswered)
+      : body(std::move(replyBody)), outcome(how) {}
+  std::string body;
+  net::TransferOutcome outcome;
+};
+
+// Posts `body` to `address` within `timeLimitMs` and returns the reply.
+using PostForm =
+    std::function<PostReply(const text::Text& address, const std::string& body, long timeLimitMs)>;
 
 // Everything the login needs from its surroundings.
 struct LoginSeams {
@@ -83,7 +94,8 @@ struct LoginSeams {
 
 // Posts the boxes' credentials, repeats while the forum asks for it (at most kMaxLoginRepeats
 // times, and only while kLoginTimeLimitMs has not passed), shows the outcome and calls
-// onSuccess on success. Returns whether the user is now logged in.
+// onSuccess on success. A post given up because the program is ending shows nothing. Returns
+// whether the user is now logged in.
 bool Login(const text::Text& loginAddress, const LoginSeams& seams);
 
 }  // namespace account

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -17,7 +18,10 @@
 #include "app/catalogue_opener.h"
 #include "app/link_actions.h"
 #include "app/link_label.h"
+#include "app/resume_notice.h"
+#include "app/unreachable_page.h"
 #include "app/user_cores.h"
+#include "app/video_watch.h"
 #include "library/record_file.h"
 #include "library/saved_list.h"
 #include "library/saved_list_window.h"
@@ -26,7 +30,9 @@
 #include "platform/qt_text.h"
 #include "platform/visual_style.h"
 #include "playback/core_select_window.h"
+#include "playback/kept_positions.h"
 #include "playback/play_action.h"
+#include "playback/play_time.h"
 #include "skin/stored_skins.h"
 #include "update/update_window.h"
 
@@ -38,9 +44,13 @@ class MainWindowControls : public playback::PlayControls {
  public:
   // A `trialCore` is played instead of the selected one.
   MainWindowControls(MainWindow& main, playback::CoreSelectWindow* cores,
-                     const Application& application,
+                     const Application& application, VideoWatch& watch,
                      std::optional<playback::PlayerCore> trialCore = std::nullopt)
-      : main_(main), cores_(cores), application_(application), trialCore_(std::move(trialCore)) {}
+      : main_(main),
+        cores_(cores),
+        application_(application),
+        watch_(watch),
+        trialCore_(std::move(trialCore)) {}
 
   text::Text AddressBoxText() override {
     return platform::QStringToGbk(main_.AddressBox()->text());
@@ -54,6 +64,8 @@ class MainWindowControls : public playback::PlayControls {
     return cores_->SelectedCore();
   }
   void Navigate(std::string_view address) override {
+    // The core's page and its frames are watched for the link the action sends.
+    watch_.PlayStarting(AddressBoxText());
     main_.Browser()->setUrl(QUrl(platform::GbkToQString(address), QUrl::TolerantMode));
   }
   bool ProgramEnding() override { return application_.Ending(); }
@@ -62,6 +74,7 @@ class MainWindowControls : public playback::PlayControls {
   MainWindow& main_;
   playback::CoreSelectWindow* cores_;
   const Application& application_;
+  VideoWatch& watch_;
   std::optional<playback::PlayerCore> trialCore_;
 };
 
@@ -95,7 +108,8 @@ void Run(const std::function<void()>& step) {
 }  // namespace
 
 FileLocations DefaultFileLocations() {
-  return {platform::DataDirectory(), library::RecordFilePath(), playback::CoreListPath()};
+  return {platform::DataDirectory(), library::RecordFilePath(), playback::CoreListPath(),
+          platform::DataDirectory() / playback::kPositionsFileName};
 }
 
 SkinLoadingSeams DefaultSkinLoadingSeams(platform::Dialogs& dialogs) {
@@ -143,6 +157,16 @@ Application::Application(platform::Sites sites, platform::Dialogs* dialogs, plat
   userCores_ = std::make_unique<UserCoreKeeper>(
       files_.coresFile.empty() ? playback::CoreListPath() : files_.coresFile, sites_, *dialogs_,
       [this](const playback::PlayerCore& core) { TryCore(core); });
+  WireVideoWatch();
+  // A dead server must not keep the user from closing the program.
+  blockingCalls_.LetCloseThrough(mainWindow_.get());
+  ShowOwnPageWhenUnreachable(
+      *mainWindow_->Browser(), sites_,
+      {[this] { ShowCoreSelectWindow(); }, [this] { RestartWithDemoSite(); }});
+  startDemo_ = [] {
+    return QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                   {QStringLiteral("--demo")});
+  };
   WireSubsystems();
 }
 
@@ -152,12 +176,14 @@ void Application::RemoveStaleCopies() {
   platform::RemoveStaleTemporaries(account::CredentialsFilePath(files_.credentialsDirectory));
   platform::RemoveStaleTemporaries(files_.recordFile);
   platform::RemoveStaleTemporaries(platform::DataDirectory() / kSkinLibraryFileName);
+  if (!files_.positionsFile.empty()) platform::RemoveStaleTemporaries(files_.positionsFile);
 }
 
 void Application::SaveForSessionEnd() {
   if (closingDown_) return;
   Run(closing_.rewriteCredentials);
   Run(closing_.saveSavedList);
+  watch_->Save();
 }
 
 void Application::OnEndRequested() {
@@ -170,6 +196,10 @@ void Application::OnEndRequested() {
 }
 
 Application::~Application() {
+  // Ended by an update rather than the close, the program still keeps its last positions.
+  watch_->Save();
+  // The watch goes before the browser box, which must not hand it anything after.
+  mainWindow_->Browser()->SetConsoleHandler({});
   platform::InstallBlockingCallRunner(previousBlockingCalls_);
 }
 
@@ -200,6 +230,19 @@ void Application::WireSubsystems() {
   };
 }
 
+void Application::WireVideoWatch() {
+  BrowserBox* browser = mainWindow_->Browser();
+  watch_ = std::make_unique<VideoWatch>(*browser->page(), files_.positionsFile);
+  browser->SetConsoleHandler(
+      [this](const QString& message) { return watch_->OnConsoleMessage(message); });
+  positionsProblem_ = watch_->Load();
+  notice_ = new ResumeNotice(browser);
+  connect(watch_.get(), &VideoWatch::resumed, notice_, &ResumeNotice::ShowResumedAt);
+  connect(notice_, &ResumeNotice::startOverPressed, watch_.get(), &VideoWatch::StartOver);
+  connect(mainWindow_.get(), &MainWindow::ownPageOpening, watch_.get(),
+          &VideoWatch::OtherPageOpening);
+}
+
 void Application::LoadLoginWindow() {
   account::LoginWindowSeams seams;
   seams.dialogs = dialogs_;
@@ -224,6 +267,14 @@ void Application::LoadSavedListWindow() {
   savedListWindow_->PlaceBelow(mainWindow_->frameGeometry(),
                                screen != nullptr ? screen->availableGeometry() : QRect());
   mainWindow_->SetSavedListWindow(savedListWindow_.get());
+  savedListWindow_->SetEntryToolTips([this](const text::Text& link) {
+    const std::optional<playback::KeptPosition> kept = watch_->Positions().Find(link);
+    if (!kept) return QString();
+    return QStringLiteral(u"已看到 %1")
+        .arg(QString::fromStdString(playback::PlayTimeText(kept->position)));
+  });
+  connect(watch_.get(), &VideoWatch::positionsChanged, savedListWindow_.get(),
+          &library::SavedListWindow::RefreshToolTips);
   mainWindow_->SetLinkHandler(MainWindow::Link::kPlayRecord,
                               [this] { savedListWindow_->OnSavedListLinkClicked(); });
 }
@@ -299,8 +350,13 @@ void Application::OnMainWindowCreated() {
   pageObject_.ScrollTo(kScrollX, kScrollY);
   if (closingDown_) return;
   Run(startup_.automaticLogin);
+  if (closingDown_) return;
   Run(startup_.loadSavedList);
   Run(startup_.registerLayoutControls);
+  if (!positionsProblem_.empty()) {
+    dialogs_->ShowMessage(positionsProblem_, platform::kWarningIcon);
+    positionsProblem_.clear();
+  }
   startupFinished_ = true;
   emit startupFinished();
 }
@@ -310,7 +366,29 @@ void Application::OnMainWindowClosing() {
   closingDown_ = true;
   Run(closing_.rewriteCredentials);
   Run(closing_.saveSavedList);
+  watch_->Save();
   QCoreApplication::exit(0);
+}
+
+void Application::ShowCoreSelectWindow() {
+  if (!coreSelectWindow_) return;
+  coreSelectWindow_->show();
+  coreSelectWindow_->raise();
+  coreSelectWindow_->activateWindow();
+}
+
+void Application::RestartWithDemoSite() {
+  if (closingDown_) return;
+  // The files first, so that the program started next finds them as this one leaves them.
+  Run(closing_.rewriteCredentials);
+  Run(closing_.saveSavedList);
+  if (!startDemo_ || !startDemo_()) {
+    dialogs_->ShowMessage(
+        platform::QStringToGbk(QStringLiteral(u"无法启动演示站点：找不到或不能运行本程序的文件。")),
+        platform::kErrorIcon);
+    return;
+  }
+  OnMainWindowClosing();
 }
 
 void Application::PlayLink(const text::Text& link) {
@@ -327,7 +405,7 @@ void Application::TryCore(const playback::PlayerCore& core) {
 }
 
 void Application::Play(const std::optional<playback::PlayerCore>& trialCore) {
-  MainWindowControls controls(*mainWindow_, coreSelectWindow_.get(), *this, trialCore);
+  MainWindowControls controls(*mainWindow_, coreSelectWindow_.get(), *this, *watch_, trialCore);
   MainWindowPage page(*mainWindow_, pageObject_);
   playback::PlayFromAddressBox(controls, page, *waits_, sites_, playPresses_);
 }

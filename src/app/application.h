@@ -57,11 +57,13 @@ struct CloseSteps {
   std::function<void()> saveSavedList;       // 2, while logged in
 };
 
-// Where the program keeps its two small files between runs.
+// Where the program keeps its small files between runs.
 struct FileLocations {
   std::filesystem::path credentialsDirectory;  // the remembered credentials
   std::filesystem::path recordFile;            // the saved list
   std::filesystem::path coresFile = {};        // the user's cores; empty: the default place
+  // The played links' positions; empty keeps them for the run only.
+  std::filesystem::path positionsFile = {};
 };
 FileLocations DefaultFileLocations();
 
@@ -72,6 +74,8 @@ SkinLoadingSeams DefaultSkinLoadingSeams(platform::Dialogs& dialogs);
 // The program-wide state and the start and end of the program.
 class CatalogueOpener;
 class UserCoreKeeper;
+class ResumeNotice;
+class VideoWatch;
 
 class Application : public QObject {
   Q_OBJECT
@@ -98,6 +102,11 @@ class Application : public QObject {
 
   void OnMainWindowCreated();
   void OnMainWindowClosing();
+  // The offer of the page that stands in for an unreachable one: the files are written as at
+  // the close, the program is started again against its own demo site, and this one ends.
+  // Tests hand in what starts the other program (it returns whether it started).
+  void RestartWithDemoSite();
+  void SetDemoStarter(std::function<bool()> starter) { startDemo_ = std::move(starter); }
   // SIGTERM, SIGHUP or SIGINT: the close box's writes, then the end.
   void OnEndRequested();
   // The desktop session is about to end: the close box's writes; the session manager ends the
@@ -129,6 +138,8 @@ class Application : public QObject {
   platform::Dialogs& Dialogs() { return *dialogs_; }
   platform::Waits& Waits() { return *waits_; }
   PageObject& Page() { return pageObject_; }
+  VideoWatch& Watch() { return *watch_; }
+  ResumeNotice* Notice() const { return notice_; }
   MainWindow& Main() { return *mainWindow_; }
   playback::CoreSelectWindow* CoreSelect() { return coreSelectWindow_.get(); }
   UserCoreKeeper& UserCores() { return *userCores_; }
@@ -149,6 +160,8 @@ class Application : public QObject {
   void RemoveStaleCopies();
   void RunUpdateCheck();
   void Play(const std::optional<playback::PlayerCore>& trialCore);
+  void WireVideoWatch();
+  void ShowCoreSelectWindow();
 
   platform::Sites sites_;
   FileLocations files_;
@@ -172,8 +185,13 @@ class Application : public QObject {
   std::unique_ptr<account::LoginWindow> loginWindow_;
   std::unique_ptr<library::SavedListWindow> savedListWindow_;
   std::unique_ptr<CatalogueOpener> catalogue_;
+  std::unique_ptr<VideoWatch> watch_;
+  ResumeNotice* notice_ = nullptr;
+  // What start-up tells the user about a positions file that could not be read (GBK).
+  text::Text positionsProblem_;
   StartupSteps startup_;
   CloseSteps closing_;
+  std::function<bool()> startDemo_;
   playback::PlayPresses playPresses_;
   std::vector<std::string> newProgramArguments_;
   bool closingDown_ = false;

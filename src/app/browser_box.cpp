@@ -7,7 +7,24 @@
 
 namespace app {
 
+// The page's console messages are told only to a page of one's own.
+class BrowserBox::Page : public QWebEnginePage {
+ public:
+  explicit Page(BrowserBox& box) : QWebEnginePage(&box), box_(box) {}
+
+ protected:
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                int line, const QString& source) override {
+    if (box_.consoleHandler_ && box_.consoleHandler_(message)) return;
+    QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+  }
+
+ private:
+  BrowserBox& box_;
+};
+
 BrowserBox::BrowserBox(QWidget* parent) : QWebEngineView(parent) {
+  setPage(new Page(*this));
   setObjectName(QStringLiteral(u"超文本浏览框1"));
   // The user's press of "播放" is the gesture: the page's player may start with sound although
   // the play link was clicked by script. Players offer their fullscreen button only where the

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWebEngineView>
+#include <functional>
 
 namespace app {
 
@@ -15,6 +16,12 @@ class BrowserBox : public QWebEngineView {
 
   QString StatusText() const { return statusText_; }
 
+  // Sees every console message of the page's frames first; one it answers true for goes no
+  // further.
+  void SetConsoleHandler(std::function<bool(const QString& message)> handler) {
+    consoleHandler_ = std::move(handler);
+  }
+
   // A page asked for a new window: navigate this box instead, to the status-bar text (the link
   // under the pointer, so a link the user clicks opens here). The address the page asked for
   // does not count: a pop-up a page opens by its own script must not replace the page. With
@@ -22,7 +29,10 @@ class BrowserBox : public QWebEngineView {
   void RedirectNewWindow();
 
  private:
+  class Page;
+
   QString statusText_;
+  std::function<bool(const QString&)> consoleHandler_;
 };
 
 }  // namespace app

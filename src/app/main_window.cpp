@@ -169,6 +169,7 @@ void MainWindow::OnLinkPressed(Link link) {
 }
 
 void MainWindow::Navigate(std::string_view address) {
+  emit ownPageOpening();
   browser_->setUrl(QUrl(platform::GbkToQString(address), QUrl::TolerantMode));
 }
 

@@ -86,6 +86,8 @@ class MainWindow : public QWidget {
  signals:
   // The page took the whole screen or gave it back; the layout keeper rests meanwhile.
   void pageFullScreenChanged(bool fullScreen);
+  // The window opens a page of its own in the browser box (a link's page), not a core's.
+  void ownPageOpening();
 
  protected:
   void showEvent(QShowEvent* event) override;

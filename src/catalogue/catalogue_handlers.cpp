@@ -87,7 +87,8 @@ void CatalogueHandlers::CollectRegion() {
   // A newer collection shows its own progress, and ends it itself.
   if (pass != collectionPass_) return;
   view_.ShowCollectionProgress({});
-  if (allCollected) dialogs_.ShowMessage(kRegionCollectedMessage);
+  // A page that never came is no end of the category.
+  if (allCollected && !FetchGotNoAnswer()) dialogs_.ShowMessage(kRegionCollectedMessage);
 }
 
 bool CatalogueHandlers::CollectionGoesOn(int pass) {
@@ -137,7 +138,7 @@ void CatalogueHandlers::LoadListingPage(const text::Text& url) {
   view_.ClearTitleRows();
   const std::vector<ListingEntry> entries = ScrapeListing(FetchPage(state_, fetch_, url));
   if (entries.empty()) {
-    dialogs_.ShowMessage(kReadFailedMessage);
+    if (!FetchGotNoAnswer()) dialogs_.ShowMessage(kReadFailedMessage);
     return;
   }
   for (std::size_t k = 1; k <= entries.size(); ++k) {
@@ -185,6 +186,10 @@ void CatalogueHandlers::ShowSearchPage() {
     const int page = firstSearch ? 1 : state_.searchPage;
     const text::Text reply =
         FetchPage(state_, fetch_, SearchUrl(sites_.catalogueBase, page, words));
+    if (FetchGotNoAnswer()) {
+      view_.ClearTitleRows();
+      return;
+    }
     if (IsFrontServerErrorPage(reply)) {
       if (repeat < kSearchRepeatLimit) continue;
       view_.ClearTitleRows();
@@ -216,6 +221,7 @@ void CatalogueHandlers::ShowTitleDetail() {
   // pass then stops at its next look, so the list ends with the newer title's resources.
   const text::Text detailPage =
       FetchPage(state_, fetch_, sites_.catalogueBase + (*row)[kAddressColumn]);
+  if (FetchGotNoAnswer()) return;
   view_.InsertResourceRow(0, FirstAddress(detailPage));
   for (const text::Text& address : FurtherAddresses(detailPage)) {
     view_.InsertResourceRow(0, address);
@@ -243,6 +249,19 @@ void CatalogueHandlers::ShowTitleDetail() {
       break;
   }
   AddSecondKindRows(detailPage);
+}
+
+bool CatalogueHandlers::FetchGotNoAnswer() {
+  switch (state_.lastOutcome) {
+    case net::TransferOutcome::kAnswered:
+      return false;
+    case net::TransferOutcome::kNoAnswer:
+      if (!host_.ProgramEnding()) dialogs_.ShowMessage(kNoAnswerMessage, platform::kWarningIcon);
+      return true;
+    case net::TransferOutcome::kCancelled:
+      return true;
+  }
+  return false;
 }
 
 bool CatalogueHandlers::DetailGoesOn(int pass) {

@@ -76,6 +76,9 @@ class CatalogueHandlers {
 
  private:
   void AddSecondKindRows(const text::Text& detailPage);
+  // After a fetch: whether it got no answer, which the user is told, unless the program is
+  // ending, when nothing is to be shown any more.
+  bool FetchGotNoAnswer();
   // Whether detail pass `pass` may go on after the window processed its events.
   bool DetailGoesOn(int pass);
   // Whether collection `pass` may go on after the window processed its events.

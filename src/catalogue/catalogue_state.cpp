@@ -5,7 +5,9 @@
 namespace catalogue {
 
 text::Text FetchPage(CatalogueState& state, net::PageFetch& fetch, const text::Text& url) {
-  state.lastPage = text::UntilZeroByte(fetch.Fetch(url));
+  net::FetchResult fetched = fetch.FetchWithOutcome(url);
+  state.lastPage = text::UntilZeroByte(fetched.body);
+  state.lastOutcome = fetched.outcome;
   return state.lastPage;
 }
 

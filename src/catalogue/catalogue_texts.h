@@ -11,6 +11,9 @@ inline constexpr std::string_view kCatalogueCaption = "青禾云点播";
 
 inline constexpr std::string_view kReadFailedMessage = "读取数据失败，请关闭软件多试几次";
 inline constexpr std::string_view kRegionCollectedMessage = "已获取此地区所有";
+// Shown instead of the texts above when the site sent no whole answer at all.
+inline constexpr std::string_view kNoAnswerMessage =
+    "没有收到电影网站的应答：网络不通或网站无法访问，请检查网络连接后再试。";
 inline constexpr std::string_view kRegionSwitchQuestion =
     "勾选此功能将获取所有符合地区的电影或者电视剧（数据庞大可能会造成电脑卡住）是否勾选";
 inline constexpr std::string_view kEmptySearchMessage = "内容不能为空";

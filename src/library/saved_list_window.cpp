@@ -124,7 +124,28 @@ void SavedListWindow::PlaceBelow(const QRect& mainWindowFrame, const QRect& avai
 }
 
 void SavedListWindow::AddSavedEntry(const SavedEntry& entry) {
-  list_->insertTopLevelItem(0, ItemOf(entry));
+  QTreeWidgetItem* item = ItemOf(entry);
+  SetToolTip(*item);
+  list_->insertTopLevelItem(0, item);
+}
+
+void SavedListWindow::SetEntryToolTips(std::function<QString(const text::Text&)> toolTipOf) {
+  toolTipOf_ = std::move(toolTipOf);
+  RefreshToolTips();
+}
+
+void SavedListWindow::RefreshToolTips() {
+  for (int row = 0; row < list_->topLevelItemCount(); ++row)
+    SetToolTip(*list_->topLevelItem(row));
+}
+
+void SavedListWindow::SetToolTip(QTreeWidgetItem& item) const {
+  if (!toolTipOf_) return;
+  QString tip = toolTipOf_(FromBytes(item.data(kAddressColumn, kBytesRole)));
+  // Without a text of its own the entry shows its address, as every entry does at first.
+  if (tip.isEmpty()) tip = item.text(kAddressColumn);
+  item.setToolTip(kNameColumn, tip);
+  item.setToolTip(kAddressColumn, tip);
 }
 
 void SavedListWindow::ShowSavedListWindow() {
@@ -138,6 +159,8 @@ void SavedListWindow::LoadSavedList() {
   QList<QTreeWidgetItem*> items;
   recordFileStatus_ = library::LoadSavedList(
       recordFile_, [&items](const SavedEntry& entry) { items.prepend(ItemOf(entry)); });
+  for (QTreeWidgetItem* item : items)
+    SetToolTip(*item);
   list_->insertTopLevelItems(0, items);
   if (recordFileStatus_ == RecordFileStatus::kUnreadable)
     ReportUnreadableRecordFile(recordFile_, dialogs_);

@@ -15,6 +15,7 @@ class QMenu;
 class QPoint;
 class QRect;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace library {
 
@@ -53,6 +54,12 @@ class SavedListWindow : public QWidget {
   // to log in first.
   void OnSavedListLinkClicked();
 
+  // A row's tooltip comes from its play address (how far it was watched); where that gives an
+  // empty text the row shows its address. Nothing in the columns or the record file depends on
+  // it.
+  void SetEntryToolTips(std::function<QString(const text::Text& playAddress)> toolTipOf);
+  void RefreshToolTips();
+
   // The rows from the top down.
   std::vector<SavedEntry> Rows() const;
 
@@ -64,6 +71,7 @@ class SavedListWindow : public QWidget {
 
  private:
   int SelectedRow() const;
+  void SetToolTip(QTreeWidgetItem& item) const;
   void ShowPopupMenu(const QPoint& position);
 
   platform::Dialogs& dialogs_;
@@ -73,6 +81,7 @@ class SavedListWindow : public QWidget {
   RecordFileStatus recordFileStatus_ = RecordFileStatus::kUsable;
   QTreeWidget* list_;
   QMenu* menu_;
+  std::function<QString(const text::Text&)> toolTipOf_;
 };
 
 }  // namespace library

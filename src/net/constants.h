@@ -13,6 +13,9 @@ namespace net {
 inline constexpr long kConnectTimeoutMs = 15'000;
 inline constexpr long kTransferTimeoutMs = 60'000;
 inline constexpr long kRequestTimeLimitMs = 60'000;
+// A transfer that receives no byte for this long fails, however much of its time is left: a
+// server that accepted the connection and went silent. A trickle goes on.
+inline constexpr long kStallTimeoutMs = 20'000;
 
 // How many redirects one call follows in all: those the transport follows by itself and the
 // "301 Moved" answers the request engine follows, counted together. At the bound the last

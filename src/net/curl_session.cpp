@@ -1,9 +1,12 @@
 #include "net/curl_session.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
 #include "net/constants.h"
+#include "net/monotonic_clock.h"
+#include "platform/blocking_call.h"
 
 namespace net {
 namespace {
@@ -60,7 +63,91 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* ta
   return size * count;
 }
 
+struct MultiHandleDeleter {
+  void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
+};
+using MultiHandle = std::unique_ptr<CURLM, MultiHandleDeleter>;
+
+// The longest the transfer sleeps between two looks at its progress and its cancellation.
+constexpr long kLongestPollMs = 1000;
+
+// Every byte the transfer has received or sent so far, headers included.
+curl_off_t BytesMoved(CURL* handle) {
+  curl_off_t received = 0;
+  curl_off_t sent = 0;
+  long headers = 0;
+  curl_easy_getinfo(handle, CURLINFO_SIZE_DOWNLOAD_T, &received);
+  curl_easy_getinfo(handle, CURLINFO_SIZE_UPLOAD_T, &sent);
+  curl_easy_getinfo(handle, CURLINFO_HEADER_SIZE, &headers);
+  return received + sent + headers;
+}
+
+CURLcode FinishedCode(CURLM* multi) {
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    if (message->msg == CURLMSG_DONE) return message->data.result;
+  }
+  return CURLE_RECV_ERROR;
+}
+
+// The transfer on a multi handle of its own, which another thread can wake from its wait.
+TransferEnd PerformWatched(CURL* handle, long stallTimeoutMs,
+                           platform::CallCancellation& cancellation) {
+  MultiHandle multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), handle) != CURLM_OK) {
+    return {CURLE_FAILED_INIT, false};
+  }
+  CURLM* m = multi.get();
+  cancellation.SetWaker([m] { curl_multi_wakeup(m); });
+  TransferEnd end;
+  curl_off_t moved = -1;
+  long long lastMoveMs = MonotonicMilliseconds();
+  while (true) {
+    int running = 0;
+    if (curl_multi_perform(m, &running) != CURLM_OK) {
+      end.code = CURLE_RECV_ERROR;
+      break;
+    }
+    if (running == 0) {
+      end.code = FinishedCode(m);
+      break;
+    }
+    if (cancellation.Requested()) {
+      end = {CURLE_ABORTED_BY_CALLBACK, true};
+      break;
+    }
+    const long long now = MonotonicMilliseconds();
+    if (const curl_off_t movedNow = BytesMoved(handle); movedNow != moved) {
+      moved = movedNow;
+      lastMoveMs = now;
+    }
+    const long long silentMs = now - lastMoveMs;
+    if (silentMs >= stallTimeoutMs) {
+      end.code = CURLE_OPERATION_TIMEDOUT;
+      break;
+    }
+    const long long pollMs = std::min<long long>(kLongestPollMs, stallTimeoutMs - silentMs);
+    curl_multi_poll(m, nullptr, 0, static_cast<int>(pollMs), nullptr);
+  }
+  cancellation.SetWaker({});
+  curl_multi_remove_handle(m, handle);
+  return end;
+}
+
 }  // namespace
+
+TransferEnd PerformTransfer(CURL* handle, long stallTimeoutMs) {
+  TransferEnd end;
+  platform::RunBlockingCall([&](platform::CallCancellation& cancellation) {
+    end = PerformWatched(handle, stallTimeoutMs, cancellation);
+  });
+  return end;
+}
+
+TransferOutcome OutcomeOf(const TransferEnd& end) {
+  if (end.cancelled) return TransferOutcome::kCancelled;
+  return end.code == CURLE_OK ? TransferOutcome::kAnswered : TransferOutcome::kNoAnswer;
+}
 
 EasyHandle NewTransfer(const TransferLimits& limits, std::string& body) {
   ProcessState();

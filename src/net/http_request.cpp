@@ -7,7 +7,6 @@
 #include "net/desktop_proxy.h"
 #include "net/monotonic_clock.h"
 #include "net/url.h"
-#include "platform/blocking_call.h"
 #include "text/edit.h"
 #include "text/search.h"
 
@@ -201,6 +200,7 @@ text::Text CookiePairOf(std::string_view line) {
 
 struct Transfer {
   bool ok = false;
+  TransferOutcome outcome = TransferOutcome::kNoAnswer;
   std::string body;
   HeaderBlock headers;
   long status = 0;
@@ -251,10 +251,14 @@ Transfer PerformHop(const Hop& hop, const text::Text& agent, const HttpRequestOp
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, options.postBytes.data());
     if (hop.method != 1) curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "GET");
   }
-  CURLcode code = CURLE_OK;
-  platform::RunBlockingCall([h, &code] { code = curl_easy_perform(h); });
-  result.ok = code == CURLE_OK && result.headers.complete;
-  if (!result.ok) return {};
+  const TransferEnd end = PerformTransfer(h, options.stallTimeoutMs);
+  result.ok = end.code == CURLE_OK && result.headers.complete;
+  if (!result.ok) {
+    Transfer failed;
+    failed.outcome = end.cancelled ? TransferOutcome::kCancelled : TransferOutcome::kNoAnswer;
+    return failed;
+  }
+  result.outcome = TransferOutcome::kAnswered;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
   char* redirect = nullptr;
   if (curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect != nullptr) {
@@ -338,7 +342,10 @@ std::string HttpRequest(std::string_view url, HttpRequestOptions& options) {
   std::size_t cookieLineAt = text::Text::npos;
   while (true) {
     const std::string transportUrl = TransportUrl(currentUrl);
-    if (transportUrl.empty()) return {};
+    if (transportUrl.empty()) {
+      options.outcome = TransferOutcome::kNoAnswer;
+      return {};
+    }
     const text::Text agent = ChooseAgent(options.extraHeaders);
 
     if (cookieLineAt != text::Text::npos) options.extraHeaders.resize(cookieLineAt);
@@ -356,6 +363,7 @@ std::string HttpRequest(std::string_view url, HttpRequestOptions& options) {
                             : Transfer{};
     options.location.clear();
     options.receivedCookies.clear();
+    options.outcome = transfer.outcome;
     // A redirect's answer is no answer when the hop after it fails.
     if (!transfer.ok) {
       options.rawHeaders.clear();

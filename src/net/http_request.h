@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "net/constants.h"
+#include "net/transfer_outcome.h"
 #include "text/text.h"
 
 namespace net {
@@ -40,6 +41,11 @@ struct HttpRequestOptions {
   // each connection attempt within it; tests shorten them.
   long timeLimitMs = kRequestTimeLimitMs;
   long connectTimeoutMs = kConnectTimeoutMs;
+  // How long a transfer of the call may go without a byte before it fails; tests shorten it.
+  long stallTimeoutMs = kStallTimeoutMs;
+  // out. How the call ended: answered, or why not (no answer at all, or given up because the
+  // program is ending).
+  TransferOutcome outcome = TransferOutcome::kAnswered;
 };
 
 // One HTTP or HTTPS request with browser-like default headers, returning the response body
@@ -57,9 +63,9 @@ struct HttpRequestOptions {
 // gives the default agent instead.
 //
 // When the request cannot even be set up (no host, a port outside 1-65535), empty bytes come
-// back and no member of `options` changes. When a transfer of the call fails (refused, cut
-// short, out of time, a body beyond kMaxBodyBytes), at the first hop or at a later one,
-// `rawHeaders`, `location`, `receivedCookies` and the body are empty.
+// back and no member of `options` but `outcome` (no answer) changes. When a transfer of the call
+// fails (refused, cut short, out of time, a body beyond kMaxBodyBytes), at the first hop or at a
+// later one, `rawHeaders`, `location`, `receivedCookies` and the body are empty.
 std::string HttpRequest(std::string_view url, HttpRequestOptions& options);
 
 // The same with every optional parameter omitted.

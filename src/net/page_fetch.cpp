@@ -3,14 +3,13 @@
 #include "net/curl_session.h"
 #include "net/desktop_proxy.h"
 #include "net/url.h"
-#include "platform/blocking_call.h"
 
 namespace net {
 
-std::string FetchBody(std::string_view url, long transferTimeoutMs) {
+FetchResult FetchOnce(std::string_view url, long transferTimeoutMs, long stallTimeoutMs) {
   std::string body;
   EasyHandle handle = NewTransfer({kConnectTimeoutMs, transferTimeoutMs}, body);
-  if (!handle) return {};
+  if (!handle) return {{}, TransferOutcome::kNoAnswer};
   CURL* h = handle.get();
   // Addresses cut from pages may hold blanks or control bytes, which a browser sends escaped.
   const std::string target = PercentEscape(url, EscapedBytes::kBlanksAndControls);
@@ -23,11 +22,15 @@ std::string FetchBody(std::string_view url, long transferTimeoutMs) {
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   UseSharedCookieStore(h);
   UseDesktopProxy(h, target);
+  const TransferEnd end = PerformTransfer(h, stallTimeoutMs);
   // A page cut short by a failed transfer would be taken for a whole one.
-  CURLcode code = CURLE_OK;
-  platform::RunBlockingCall([h, &code] { code = curl_easy_perform(h); });
-  if (code != CURLE_OK) return {};
-  return body;
+  const TransferOutcome outcome = OutcomeOf(end);
+  if (outcome != TransferOutcome::kAnswered) return {{}, outcome};
+  return {std::move(body), outcome};
+}
+
+std::string FetchBody(std::string_view url, long transferTimeoutMs) {
+  return FetchOnce(url, transferTimeoutMs).body;
 }
 
 }  // namespace net

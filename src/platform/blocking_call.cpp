@@ -1,6 +1,6 @@
 #include "platform/blocking_call.h"
 
-#include <atomic>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -9,13 +9,30 @@ std::atomic<BlockingCallRunner*> installedRunner{nullptr};
 
 }  // namespace
 
-void RunBlockingCall(const std::function<void()>& call) {
+void CallCancellation::SetWaker(std::function<void()> waker) {
+  const std::lock_guard lock(mutex_);
+  waker_ = std::move(waker);
+  if (waker_ && requested_.load()) waker_();
+}
+
+void CallCancellation::Request() {
+  const std::lock_guard lock(mutex_);
+  requested_.store(true);
+  if (waker_) waker_();
+}
+
+void RunBlockingCall(const std::function<void(CallCancellation&)>& call) {
   BlockingCallRunner* runner = installedRunner.load();
   if (runner == nullptr) {
-    call();
+    CallCancellation never;
+    call(never);
   } else {
     runner->Run(call);
   }
+}
+
+void RunBlockingCall(const std::function<void()>& call) {
+  RunBlockingCall([&call](CallCancellation&) { call(); });
 }
 
 BlockingCallRunner* InstallBlockingCallRunner(BlockingCallRunner* runner) {

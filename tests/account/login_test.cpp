@@ -88,7 +88,7 @@ TEST(Addresses, FollowTheirBases) {
 // Drives Login with a forum that answers from a list, and records what was posted.
 class ScriptedForum {
  public:
-  explicit ScriptedForum(std::vector<std::string> replies) : replies_(std::move(replies)) {}
+  explicit ScriptedForum(std::vector<PostReply> replies) : replies_(std::move(replies)) {}
 
   LoginSeams Seams() {
     LoginSeams seams;
@@ -125,11 +125,45 @@ class ScriptedForum {
   testing_support::ScriptedDialogs dialogs;
 
  private:
-  std::vector<std::string> replies_;
+  std::vector<PostReply> replies_;
 };
 
 const std::string kAskAgain = "<script>window.location.href='member.php'</script>";
 const std::string kWelcome = "<![CDATA[欢迎您回来，demo<script>";
+
+// A post that got no whole reply (the network or the forum is down) is no reply saying too
+// many attempts were made: the user is told the forum did not answer, and nothing is repeated.
+// A post given up because the program is ending shows nothing at all.
+TEST(Login, NoReplyIsToldAsSuchAndAProgramEndingShowsNothing) {
+  const PostReply noAnswer("", net::TransferOutcome::kNoAnswer);
+  const PostReply ending("", net::TransferOutcome::kCancelled);
+  const std::string noAnswerMessage =
+      "没有收到论坛网站的应答：网络不通或网站无法访问，请检查网络连接后再试。";
+  const struct {
+    const char* name;
+    std::vector<PostReply> replies;
+    std::size_t posts;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"no answer", {noAnswer}, 1, {noAnswerMessage}},
+      {"asked again, then no answer", {kAskAgain, noAnswer}, 2, {noAnswerMessage}},
+      {"program ending", {ending}, 1, {}},
+      {"asked again, then the program ends", {kAskAgain, ending}, 2, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedForum forum(c.replies);
+    EXPECT_FALSE(Login("http://127.0.0.1/login", forum.Seams()));
+    EXPECT_EQ(forum.bodies.size(), c.posts);
+    EXPECT_EQ(forum.successes, 0);
+    std::vector<std::string> shown;
+    for (const auto& message : forum.dialogs.shown) {
+      shown.push_back(message.message);
+      EXPECT_EQ(message.flags, platform::kErrorIcon);
+    }
+    EXPECT_EQ(shown, c.messages);
+  }
+}
 
 TEST(Login, RepeatsWhileAskedAtMostThreeTimes) {
   ScriptedForum forum({kAskAgain});

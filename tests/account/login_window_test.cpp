@@ -218,7 +218,8 @@ TEST_F(LoginWindowTest, FailuresChangeNothing) {
   const std::vector<Case> cases = {
       {"wrong password", false, "wrong", G("登录失败，您还可以尝试 4 次"), 48},
       {"empty password", false, "", G("抱歉，密码空或包含非法字符"), 16},
-      {"forum unreachable", true, kDemoPassword, G("已超过登录次数"), 16},
+      {"forum unreachable", true, kDemoPassword,
+       G("没有收到论坛网站的应答：网络不通或网站无法访问，请检查网络连接后再试。"), 16},
   };
   text::Text closedForum;
   {

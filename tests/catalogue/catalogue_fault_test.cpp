@@ -1,7 +1,8 @@
 // The catalogue's listing pages, search pages, detail pages and posters through the real page
-// fetch against every fault of the fault server: a broken answer shows the failure (the read
-// failure message, an empty list, no poster) and never hangs; the ten-megabyte page is read
-// as the page it starts with.
+// fetch against every fault of the fault server: a broken answer shows the failure (an empty
+// list, no poster, and the message that the site did not answer, or the read failure message
+// for a whole answer that holds no entry) and never hangs; the ten-megabyte page is read as the
+// page it starts with.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +33,17 @@ constexpr int kEntries = 3;
 // Where a fault leaves the catalogue: with nothing, or with the page the server meant to send.
 bool ReadsThePayload(Fault fault) {
   return fault == Fault::kHugePage;
+}
+
+// Whether the site's answer comes whole: the others break off, stay silent, are no HTTP or
+// redirect past the page fetch's bound.
+bool AnswersWhole(Fault fault) {
+  return fault == Fault::kHugePage || fault == Fault::kUnaskedGzip;
+}
+
+std::vector<std::string> NoAnswerMessageUnless(bool answered) {
+  if (answered) return {};
+  return {std::string(kNoAnswerMessage)};
 }
 
 class CatalogueFaultTest : public testing::Test {
@@ -70,7 +82,8 @@ TEST_F(CatalogueFaultTest, ListingPages) {
     } else {
       EXPECT_TRUE(run.view.titles.empty());
       ASSERT_EQ(run.dialogs.shown.size(), 1u);
-      EXPECT_EQ(run.dialogs.shown[0].message, kReadFailedMessage);
+      EXPECT_EQ(run.dialogs.shown[0].message,
+                AnswersWhole(fault) ? kReadFailedMessage : kNoAnswerMessage);
     }
   }
 }
@@ -89,7 +102,7 @@ TEST_F(CatalogueFaultTest, SearchPages) {
     const long long took = Time(run, server, [](CatalogueHandlers& h) { h.OnSearchClicked(); });
     EXPECT_LT(took, (kSearchRepeatLimit + 1) * kFaultTimeLimitMs + kFaultGraceMs);
     EXPECT_EQ(run.view.titles.size(), ReadsThePayload(fault) ? rows : 0u);
-    EXPECT_TRUE(run.dialogs.shown.empty());
+    EXPECT_EQ(run.dialogs.Messages(), NoAnswerMessageUnless(AnswersWhole(fault)));
   }
 }
 
@@ -118,12 +131,16 @@ TEST_F(CatalogueFaultTest, DetailPagesAndPosters) {
     if (ReadsThePayload(fault)) {
       EXPECT_EQ(run.view.resources, (std::vector<text::Text>{"u3", "u2", "u1"}));
       EXPECT_TRUE(run.waits.waits.empty());
-    } else {
-      // Nothing read: the missing-resources notice, then an empty list.
+    } else if (AnswersWhole(fault)) {
+      // A page without resources: the missing-resources notice, then an empty list.
       EXPECT_TRUE(run.view.resources.empty());
       EXPECT_EQ(run.waits.waits, std::vector<int>{kNoReadyResourcesNoticeMilliseconds});
+    } else {
+      // No page came: the user is told so, and no notice waits for resources.
+      EXPECT_TRUE(run.view.resources.empty());
+      EXPECT_TRUE(run.waits.waits.empty());
     }
-    EXPECT_TRUE(run.dialogs.shown.empty());
+    EXPECT_EQ(run.dialogs.Messages(), NoAnswerMessageUnless(AnswersWhole(fault)));
   }
 }
 

@@ -3,6 +3,7 @@
 // a hung transfer would.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,45 @@ TEST_F(NetFaultTest, PageFetch) {
     const std::string expected = Expected(row.outcome, server, row.fault);
     EXPECT_EQ(body.size(), expected.size());
     EXPECT_TRUE(body == expected);
+  }
+}
+
+// A server that accepted the connection and then says nothing fails the transfer once the
+// stall time has passed without a byte, long before the transfer's own time is up; a server
+// that trickles a byte now and then is no stall, and its transfer runs until its time is up.
+TEST_F(NetFaultTest, SilenceEndsATransferWhileATrickleGoesOn) {
+  EXPECT_EQ(net::kStallTimeoutMs, 20'000);
+  EXPECT_EQ(net::HttpRequestOptions{}.stallTimeoutMs, net::kStallTimeoutMs);
+  // Shortened through the paths' own seams; the trickle sends a byte a second.
+  constexpr long kStallMs = 1500;
+  constexpr long kTimeLimitMs = 4500;
+  const struct {
+    const char* name;
+    std::function<net::TransferOutcome(const std::string& url)> call;
+  } paths[] = {
+      {"request engine",
+       [](const std::string& url) {
+         net::HttpRequestOptions options;
+         options.timeLimitMs = kTimeLimitMs;
+         options.stallTimeoutMs = kStallMs;
+         net::HttpRequest(url, options);
+         return options.outcome;
+       }},
+      {"page fetch",
+       [](const std::string& url) { return net::FetchOnce(url, kTimeLimitMs, kStallMs).outcome; }},
+  };
+  FaultServer stall(Fault::kStall);
+  FaultServer trickle(Fault::kTrickle);
+  for (const auto& path : paths) {
+    SCOPED_TRACE(path.name);
+    net::TransferOutcome outcome = net::TransferOutcome::kAnswered;
+    const long long stalled = MillisecondsOf([&] { outcome = path.call(stall.Url("/")); });
+    EXPECT_EQ(outcome, net::TransferOutcome::kNoAnswer);
+    EXPECT_GE(stalled, kStallMs - 50);
+    EXPECT_LT(stalled, kStallMs + 1500) << "the silent server held the transfer";
+    const long long trickled = MillisecondsOf([&] { outcome = path.call(trickle.Url("/")); });
+    EXPECT_EQ(outcome, net::TransferOutcome::kNoAnswer);
+    EXPECT_GE(trickled, kTimeLimitMs - 50) << "the trickle was taken for a stall";
   }
 }
 

@@ -464,6 +464,7 @@ TEST_F(HttpRequestTest, NothingReceivedLeavesHeadersLocationAndBodyEmpty) {
     EXPECT_EQ(options.receivedCookies, "");
     EXPECT_EQ(options.cookies, "a=1");
     EXPECT_EQ(options.extraHeaders, "Referer: " + url + kDefaultLines + "\r\nCookie: a=1");
+    EXPECT_EQ(options.outcome, net::TransferOutcome::kNoAnswer);
   }
   EXPECT_EQ(silent.Requests().size(), 1u);
 }

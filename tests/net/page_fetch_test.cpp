@@ -5,6 +5,7 @@
 
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "net/constants.h"
 #include "net/curl_session.h"
@@ -107,14 +108,23 @@ TEST_F(PageFetchTest, BodiesOfRedirectsErrorsAndFailures) {
   const std::string refused =
       "http://127.0.0.1:" + std::to_string(testing_support::UnusedPort()) + "/";
 
-  const std::pair<std::string, std::string> cases[] = {
-      {Url("/old"), "new page"}, {Url("/empty"), ""}, {Url("/gone"), "not here"}, {refused, ""},
-      {silent.Url("/"), ""},
+  // An error status is an answer; a refused connection or a server that says nothing is none.
+  using net::TransferOutcome;
+  const std::tuple<std::string, std::string, TransferOutcome> cases[] = {
+      {Url("/old"), "new page", TransferOutcome::kAnswered},
+      {Url("/empty"), "", TransferOutcome::kAnswered},
+      {Url("/gone"), "not here", TransferOutcome::kAnswered},
+      {refused, "", TransferOutcome::kNoAnswer},
+      {silent.Url("/"), "", TransferOutcome::kNoAnswer},
   };
   net::CurlPageFetch fetch(300);
   net::PageFetch& pages = fetch;
-  for (const auto& [url, body] : cases)
+  for (const auto& [url, body, outcome] : cases) {
     EXPECT_EQ(pages.Fetch(url), body) << url;
+    const net::FetchResult result = pages.FetchWithOutcome(url);
+    EXPECT_EQ(result.body, body) << url;
+    EXPECT_EQ(result.outcome, outcome) << url;
+  }
 }
 
 }  // namespace

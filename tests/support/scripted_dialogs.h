@@ -35,6 +35,14 @@ class ScriptedDialogs : public platform::Dialogs {
     return answer;
   }
 
+  // The texts of the message boxes shown so far, in order.
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> messages;
+    for (const Shown& box : shown)
+      messages.push_back(box.message);
+    return messages;
+  }
+
   std::deque<platform::Answer> answers;         // next message-box answers; kOk when empty
   std::deque<std::optional<text::Text>> typed;  // next input-box answers; cancel when empty
   std::vector<Shown> shown;
