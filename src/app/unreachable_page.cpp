@@ -46,9 +46,8 @@ bool CannotBeReached(const QWebEngineLoadingInfo& info) {
 }  // namespace
 
 QString CoreCaptionOf(const platform::Sites& sites, const QUrl& address) {
-  for (const playback::PlayerCore& core : playback::PlayerCores()) {
-    const QUrl page(platform::GbkToQString(playback::CorePageAddress(sites, core)),
-                    QUrl::TolerantMode);
+  for (const playback::PlayerCore& core : playback::BuiltInCores(sites)) {
+    const QUrl page(platform::GbkToQString(core.pageAddress), QUrl::TolerantMode);
     if (Comparable(page) == Comparable(address)) return platform::GbkToQString(core.caption);
   }
   return {};

@@ -155,7 +155,7 @@ TEST_F(DeadServerTest, CloseBoxEndsTheProgramWithinASecondWhileTheForumIsSilent)
 TEST(UnreachablePageTest, NamesTheCoreOfAnAddressAndEscapesWhatItShows) {
   RefusingPort nowhere;
   const platform::Sites sites = SitesAt(nowhere);
-  const auto& cores = playback::PlayerCores();
+  const std::vector<playback::PlayerCore> cores = playback::BuiltInCores(sites);
   for (std::size_t i = 0; i < cores.size(); ++i) {
     const QUrl address(QString::fromStdString(sites.corePageAddress[i]));
     EXPECT_EQ(CoreCaptionOf(sites, address), platform::GbkToQString(cores[i].caption));
@@ -181,7 +181,7 @@ TEST_F(DeadServerTest, UnreachableCorePageIsOurOwnPageWithItsTwoOffers) {
   std::vector<std::string> steps;
   application.Closing() = {[&] { steps.push_back("credentials"); },
                            [&] { steps.push_back("record file"); }};
-  const QString coreCaption = platform::GbkToQString(playback::PlayerCores()[0].caption);
+  const QString coreCaption = platform::GbkToQString(playback::BuiltInCores(sites)[0].caption);
   const QString address = QString::fromStdString(sites.corePageAddress[0]);
   bool checked = false;
   QObject::connect(&application, &Application::startupFinished, [&] {
