@@ -36,16 +36,6 @@ constexpr char kPage[] = R"html(<!DOCTYPE html><html><body style="margin:0">
   onclick="document.exitFullscreen()">leave</button>
 </body></html>)html";
 
-platform::Sites NowhereSites() {
-  platform::Sites sites = platform::BuiltInSites();
-  for (auto& address : sites.corePageAddress)
-    address = "about:blank";
-  sites.applicationSite = "http://127.0.0.1:9";
-  sites.forumBase = "http://127.0.0.1:9/bbs/";
-  sites.announcementAddress = "http://127.0.0.1:9/announcement.html";
-  return sites;
-}
-
 class PageFullScreenTest : public testing::Test {
  protected:
   void SetUp() override {
