@@ -24,6 +24,8 @@
 #include "app/application.h"
 #include "app/browser_box.h"
 #include "demo/demo_site.h"
+#include "paired_runs.h"
+#include "player_bench.h"
 #include "players/player_bed.h"
 #include "players/player_state.h"
 #include "support/scripted_dialogs.h"
@@ -106,16 +108,8 @@ void BM_PressToFirstFrame(benchmark::State& state, const PlayerPage* kind) {
   double bareTotal = 0;
   bool qingheFirst = true;
   for (auto _ : state) {
-    std::optional<double> ours;
-    std::optional<double> theirs;
-    if (qingheFirst) {
-      ours = ProgramRun(*kind);
-      theirs = BareRun(*kind);
-    } else {
-      theirs = BareRun(*kind);
-      ours = ProgramRun(*kind);
-    }
-    qingheFirst = !qingheFirst;
+    const auto [ours, theirs] = bench::RunBoth(
+        qingheFirst, [&] { return ProgramRun(*kind); }, [&] { return BareRun(*kind); });
     if (!ours || !theirs) {
       state.SkipWithError(!ours ? "the program did not play the page"
                                 : "the bare view did not play the page");
@@ -142,16 +136,8 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
 
   testing_support::PlayerBed players(QINGHE_PLAYERS_DIR, QINGHE_PLAYER_MEDIA_DIR);
-  const std::string problem = players.Prepare();
-  if (!problem.empty()) {
-    std::fprintf(stderr, "%s\n", problem.c_str());
-    return 1;
-  }
   demo::DemoSite demoSite;
-  if (!demoSite.Start()) {
-    std::fprintf(stderr, "the demo site did not start\n");
-    return 1;
-  }
+  if (!bench::PrepareBedAndSite(players, demoSite)) return 1;
   bed = &players;
   site = &demoSite;
   for (const PlayerPage& kind : testing_support::kPlayerPages) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "demo/demo_site.h"
+#include "paired_runs.h"
 #include "platform/sites.h"
 
 extern char** environ;
@@ -81,16 +82,8 @@ void BM_StartupToFirstPage(benchmark::State& state) {
   double bareTotal = 0;
   bool qingheFirst = true;
   for (auto _ : state) {
-    std::optional<double> ours;
-    std::optional<double> theirs;
-    if (qingheFirst) {
-      ours = TimeToReady(qinghe);
-      theirs = TimeToReady(bare);
-    } else {
-      theirs = TimeToReady(bare);
-      ours = TimeToReady(qinghe);
-    }
-    qingheFirst = !qingheFirst;
+    const auto [ours, theirs] = bench::RunBoth(
+        qingheFirst, [&] { return TimeToReady(qinghe); }, [&] { return TimeToReady(bare); });
     if (!ours || !theirs) {
       state.SkipWithError("a program did not show the page");
       break;

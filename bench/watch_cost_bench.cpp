@@ -25,6 +25,8 @@
 #include "app/browser_box.h"
 #include "app/video_watch.h"
 #include "demo/demo_site.h"
+#include "paired_runs.h"
+#include "player_bench.h"
 #include "players/player_bed.h"
 #include "players/player_state.h"
 #include "support/scripted_dialogs.h"
@@ -125,16 +127,8 @@ void BM_PlaybackCpu(benchmark::State& state) {
   double without = 0;
   bool watchedFirst = true;
   for (auto _ : state) {
-    std::optional<double> watched;
-    std::optional<double> plain;
-    if (watchedFirst) {
-      watched = PlaybackRun(true);
-      plain = PlaybackRun(false);
-    } else {
-      plain = PlaybackRun(false);
-      watched = PlaybackRun(true);
-    }
-    watchedFirst = !watchedFirst;
+    const auto [watched, plain] = bench::RunBoth(
+        watchedFirst, [] { return PlaybackRun(true); }, [] { return PlaybackRun(false); });
     if (!watched || !plain) {
       state.SkipWithError("the video did not play through the measurement");
       break;
@@ -162,11 +156,8 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
 
   testing_support::PlayerBed players(QINGHE_PLAYERS_DIR, QINGHE_PLAYER_MEDIA_DIR);
-  const std::string problem = players.Prepare();
-  if (!problem.empty()) {
-    std::fprintf(stderr, "%s\n", problem.c_str());
-    return 1;
-  }
+  demo::DemoSite demoSite;
+  if (!bench::PrepareBedAndSite(players, demoSite)) return 1;
   const std::filesystem::path longVideo =
       std::filesystem::path(QINGHE_PLAYER_MEDIA_DIR) / kLongVideo;
   if (!std::filesystem::exists(longVideo)) {
@@ -183,11 +174,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the long test video could not be made\n");
       return 1;
     }
-  }
-  demo::DemoSite demoSite;
-  if (!demoSite.Start()) {
-    std::fprintf(stderr, "the demo site did not start\n");
-    return 1;
   }
   bed = &players;
   site = &demoSite;

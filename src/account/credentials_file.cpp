@@ -1,7 +1,6 @@
 #include "account/credentials_file.h"
 
 #include "platform/files.h"
-#include "text/codepage.h"
 #include "text/edit.h"
 #include "text/search.h"
 
@@ -20,14 +19,6 @@ constexpr std::string_view kEmptyBoxes = "帐号或者密码为空";
 constexpr std::string_view kNotWritten = "记住的帐号和密码无法保存到文件：";
 constexpr std::string_view kLostAtClose =
     "帐号和密码的改动无法保存，下次启动时不会用它们自动登录。无法写入的文件：";
-
-text::Text WithPath(std::string_view message, const std::filesystem::path& file) {
-  const std::u8string path = file.u8string();
-  text::Text result(message);
-  result +=
-      text::Utf8ToGbk(std::string_view(reinterpret_cast<const char*>(path.data()), path.size()));
-  return result;
-}
 
 }  // namespace
 
@@ -101,12 +92,12 @@ bool RewriteCredentialsAtClose(bool ticked, const Credentials& boxes,
 }
 
 void ReportUnwritable(const std::filesystem::path& directory, platform::Dialogs& dialogs) {
-  dialogs.ShowMessage(WithPath(kNotWritten, CredentialsFilePath(directory)),
+  dialogs.ShowMessage(platform::MessageWithPath(kNotWritten, CredentialsFilePath(directory)),
                       platform::kWarningIcon);
 }
 
 void ReportLostAtClose(const std::filesystem::path& directory, platform::Dialogs& dialogs) {
-  dialogs.ShowMessage(WithPath(kLostAtClose, CredentialsFilePath(directory)),
+  dialogs.ShowMessage(platform::MessageWithPath(kLostAtClose, CredentialsFilePath(directory)),
                       platform::kWarningIcon);
 }
 

@@ -2,7 +2,6 @@
 
 #include "library/record_file.h"
 #include "platform/files.h"
-#include "text/codepage.h"
 #include "text/search.h"
 
 namespace library {
@@ -24,14 +23,6 @@ constexpr std::string_view kSeparator = "----";
 constexpr std::string_view kManualNameFrame = "名称";
 constexpr std::string_view kManualAddressFrame = "地址";
 
-text::Text WithPath(std::string_view message, const std::filesystem::path& file) {
-  const std::u8string path = file.u8string();
-  text::Text result(message);
-  result +=
-      text::Utf8ToGbk(std::string_view(reinterpret_cast<const char*>(path.data()), path.size()));
-  return result;
-}
-
 }  // namespace
 
 RecordFileStatus LoadSavedList(const std::filesystem::path& recordFile,
@@ -44,7 +35,8 @@ RecordFileStatus LoadSavedList(const std::filesystem::path& recordFile,
 
 void ReportUnreadableRecordFile(const std::filesystem::path& recordFile,
                                 platform::Dialogs& dialogs) {
-  dialogs.ShowMessage(WithPath(kUnreadableRecordFile, recordFile), platform::kWarningIcon);
+  dialogs.ShowMessage(platform::MessageWithPath(kUnreadableRecordFile, recordFile),
+                      platform::kWarningIcon);
 }
 
 std::error_code SaveSavedList(const std::filesystem::path& recordFile, bool loggedIn,
@@ -58,7 +50,7 @@ std::error_code SaveSavedList(const std::filesystem::path& recordFile, bool logg
 }
 
 void ReportUnsavedList(const std::filesystem::path& recordFile, platform::Dialogs& dialogs) {
-  dialogs.ShowMessage(WithPath(kUnsavedList, recordFile), platform::kWarningIcon);
+  dialogs.ShowMessage(platform::MessageWithPath(kUnsavedList, recordFile), platform::kWarningIcon);
 }
 
 std::optional<SavedEntry> ParseManualEntry(std::string_view input) {

@@ -2,19 +2,12 @@
 
 #include <cstdlib>
 
+#include "text/search.h"
+
 namespace net {
 namespace {
 
-bool IsHttps(std::string_view url) {
-  constexpr std::string_view kHttps = "https:";
-  if (url.size() < kHttps.size()) return false;
-  for (std::size_t i = 0; i < kHttps.size(); ++i) {
-    char c = url[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    if (c != kHttps[i]) return false;
-  }
-  return true;
-}
+constexpr std::string_view kHttpsScheme = "https:";
 
 // The lower-case name first, then the upper-case one.
 std::string Variable(const EnvironmentReader& environment, const char* lower, const char* upper) {
@@ -29,8 +22,9 @@ std::string Variable(const EnvironmentReader& environment, const char* lower, co
 
 DesktopProxy DesktopProxyFor(std::string_view url, const EnvironmentReader& environment) {
   DesktopProxy result;
-  result.proxy = IsHttps(url) ? Variable(environment, "https_proxy", "HTTPS_PROXY")
-                              : Variable(environment, "http_proxy", "HTTP_PROXY");
+  result.proxy = text::StartsWithIgnoringCase(url, kHttpsScheme)
+                     ? Variable(environment, "https_proxy", "HTTPS_PROXY")
+                     : Variable(environment, "http_proxy", "HTTP_PROXY");
   if (result.proxy.empty()) result.proxy = Variable(environment, "all_proxy", "ALL_PROXY");
   result.noProxy = Variable(environment, "no_proxy", "NO_PROXY");
   return result;

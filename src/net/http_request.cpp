@@ -39,22 +39,13 @@ constexpr DefaultHeader kDefaultHeaders[] = {
     {"Content-Type:", "\r\nContent-Type: application/x-www-form-urlencoded"},
 };
 constexpr std::string_view kRefererHeader = "Referer:";
-
-bool StartsWithHttps(std::string_view url) {
-  constexpr std::string_view kHttps = "https";
-  if (url.size() < kHttps.size()) return false;
-  for (std::size_t i = 0; i < kHttps.size(); ++i) {
-    char c = url[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    if (c != kHttps[i]) return false;
-  }
-  return true;
-}
+// Any URL starting with these letters in any case is fetched over TLS.
+constexpr std::string_view kSecurePrefix = "https";
 
 // The URL the transport fetches, from the host, port and path rules of this folder; empty
 // when the request cannot be set up at all.
 std::string TransportUrl(std::string_view url) {
-  const bool secure = StartsWithHttps(url);
+  const bool secure = text::StartsWithIgnoringCase(url, kSecurePrefix);
   const text::Text host = UrlHost(url, false);
   long port = UrlPort(url);
   // Port 0 ("host:" with nothing after it) means the scheme's default port.

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <string>
 
+#include "text/codepage.h"
+
 namespace platform {
 namespace {
 
@@ -159,6 +161,14 @@ SetAsideResult SetFileAside(const std::filesystem::path& file) {
     if (errno != EEXIST) return {{}, LastError()};
   }
   return {{}, std::make_error_code(std::errc::file_exists)};
+}
+
+text::Text MessageWithPath(std::string_view message, const std::filesystem::path& file) {
+  const std::u8string path = file.u8string();
+  text::Text result(message);
+  result +=
+      text::Utf8ToGbk(std::string_view(reinterpret_cast<const char*>(path.data()), path.size()));
+  return result;
 }
 
 }  // namespace platform

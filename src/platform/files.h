@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "text/text.h"
+
 namespace platform {
 
 // The whole content of a file; nullopt when it is missing or cannot be read to its end.
@@ -25,6 +27,10 @@ std::error_code ReplaceFile(const std::filesystem::path& file, std::string_view 
 // Removes the temporary files of ReplaceFile for `file` that a killed or crashed program left
 // behind: regular files of the user that no running save holds locked. Returns how many went.
 int RemoveStaleTemporaries(const std::filesystem::path& file);
+
+// `message` followed by the file's path, which the disk keeps in UTF-8, as program text: for
+// messages that let the user see which file is meant.
+text::Text MessageWithPath(std::string_view message, const std::filesystem::path& file);
 
 // Whether the file exists at all, readable or not (a link counts, whatever it points to).
 bool FileExists(const std::filesystem::path& file);

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "text/codepage.h"
+#include "text/search.h"
 
 namespace platform {
 namespace {
@@ -94,16 +95,6 @@ bool IsControl(unsigned char byte) {
   return byte < 0x20 || byte == 0x7F;
 }
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 bool IsPort(std::string_view digits) {
   if (digits.empty() || digits.size() > 5) return false;
   long port = 0;
@@ -121,9 +112,9 @@ bool IsWebAddress(std::string_view address) {
     if (IsControl(static_cast<unsigned char>(c)) || c == ' ') return false;
   }
   std::string_view rest;
-  if (StartsWithIgnoringCase(address, kHttp)) {
+  if (text::StartsWithIgnoringCase(address, kHttp)) {
     rest = address.substr(kHttp.size());
-  } else if (StartsWithIgnoringCase(address, kHttps)) {
+  } else if (text::StartsWithIgnoringCase(address, kHttps)) {
     rest = address.substr(kHttps.size());
   } else {
     return false;

@@ -207,4 +207,14 @@ std::vector<Text> Split(std::string_view source, std::string_view separator) {
   return members;
 }
 
+bool StartsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix) {
+  if (text.size() < lowerPrefix.size()) return false;
+  for (std::size_t i = 0; i < lowerPrefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    if (c != lowerPrefix[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace text

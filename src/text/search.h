@@ -20,6 +20,10 @@ Text TextBetween(std::string_view source, std::string_view leftMarker, std::stri
 // Replaces every occurrence of `from` found on character boundaries, scanning left to right.
 Text ReplaceAll(std::string_view source, std::string_view from, std::string_view to);
 
+// Whether `text` begins with `lowerPrefix`, folding only the ASCII capitals A-Z of `text`;
+// `lowerPrefix` is given in lower case.
+bool StartsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix);
+
 // Splits at every occurrence of `separator`. Leading and doubled separators give empty
 // members; a trailing one adds none; an empty text gives no members.
 std::vector<Text> Split(std::string_view source, std::string_view separator);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "app/application.h"
+#include "platform/sites.h"
 
 namespace app {
 
@@ -21,6 +22,17 @@ inline bool WaitForStartup(Application& application) {
   QTimer::singleShot(kStartupTimeoutMs, &loop, &QEventLoop::quit);
   loop.exec();
   return application.StartupFinished();
+}
+
+// Addresses that lead nowhere: for tests that look at the window, not at pages.
+inline platform::Sites NowhereSites() {
+  platform::Sites sites = platform::BuiltInSites();
+  for (auto& address : sites.corePageAddress)
+    address = "about:blank";
+  sites.applicationSite = "http://127.0.0.1:9";
+  sites.forumBase = "http://127.0.0.1:9/bbs/";
+  sites.announcementAddress = "http://127.0.0.1:9/announcement.html";
+  return sites;
 }
 
 // A left mouse press, as link labels react to it (they act on the press, not the click).

@@ -52,17 +52,6 @@ struct RecordingShell : platform::ShellOpen {
   }
 };
 
-// Addresses that lead nowhere: these tests look at the window, not at pages.
-platform::Sites NowhereSites() {
-  platform::Sites sites = platform::BuiltInSites();
-  for (auto& address : sites.corePageAddress)
-    address = "about:blank";
-  sites.applicationSite = "http://127.0.0.1:9";
-  sites.forumBase = "http://127.0.0.1:9/bbs/";
-  sites.announcementAddress = "http://127.0.0.1:9/announcement.html";
-  return sites;
-}
-
 // A page larger than the browser box, so that it can scroll and shows scroll bars of its own.
 class LongPageSite {
  public:

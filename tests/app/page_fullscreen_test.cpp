@@ -24,7 +24,8 @@ namespace {
 // A page whose button takes the screen, as a player's fullscreen button does; another asks a
 // second after its click. The marks go into the document: the test's scripts do not see the
 // page's own variables.
-constexpr char kPage[] = R"html(<!DOCTYPE html><html><body style="margin:0">
+constexpr char kPage[] = R"html(<!DOCTYPE html><html><body style="margin:0"
+  onmousemove="document.body.dataset.pointer = event.target.id">
 <button id="fs" style="position:absolute;left:300px;top:200px;width:120px;height:60px"
   onclick="document.documentElement.requestFullscreen()">
   fullscreen</button>
@@ -35,16 +36,6 @@ constexpr char kPage[] = R"html(<!DOCTYPE html><html><body style="margin:0">
 <button id="leave" style="position:absolute;left:300px;top:300px;width:120px;height:60px"
   onclick="document.exitFullscreen()">leave</button>
 </body></html>)html";
-
-platform::Sites NowhereSites() {
-  platform::Sites sites = platform::BuiltInSites();
-  for (auto& address : sites.corePageAddress)
-    address = "about:blank";
-  sites.applicationSite = "http://127.0.0.1:9";
-  sites.forumBase = "http://127.0.0.1:9/bbs/";
-  sites.announcementAddress = "http://127.0.0.1:9/announcement.html";
-  return sites;
-}
 
 class PageFullScreenTest : public testing::Test {
  protected:
@@ -77,6 +68,18 @@ class PageFullScreenTest : public testing::Test {
     QWidget* target = Main().Browser()->focusProxy();
     ASSERT_NE(target, nullptr);
     const QPointF at(centre[0].toDouble(), centre[1].toDouble());
+    // On a busy machine the page may not take input yet (just loaded, or just back from
+    // fullscreen): the pointer is moved over the element until the page has seen it there,
+    // which is harmless to repeat, unlike the click.
+    Eval("document.body.dataset.pointer = ''");
+    ASSERT_TRUE(testing_support::WaitUntil([&] {
+      QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+      QCoreApplication::sendEvent(target, &move);
+      testing_support::WaitUntil([] { return false; }, 100);
+      return Eval("document.body.dataset.pointer").toString() == QLatin1String(id);
+    })) << "the page never saw the pointer over "
+        << id;
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
       QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
                         type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,

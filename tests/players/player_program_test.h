@@ -67,7 +67,9 @@ inline std::ostream& operator<<(std::ostream& out, const PlayerState& s) {
              << s.clickedAt << " ms}";
 }
 
-class PlayerPagesTest : public testing::Test {
+// The bed's pages and the program over them, for plain and parameterised fixtures alike.
+template <class Base>
+class PlayerProgramFixture : public Base {
  protected:
   static void SetUpTestSuite() {
     bed_ = new testing_support::PlayerBed(QINGHE_PLAYERS_DIR, QINGHE_PLAYER_MEDIA_DIR);
@@ -97,12 +99,27 @@ class PlayerPagesTest : public testing::Test {
     ASSERT_TRUE(WaitForStartup(*application));
   }
 
-  // Puts the page's video address into the address box and presses "播放" once.
-  void PressPlay(const PlayerPage& page) {
+  // Puts `link` into the address box and presses "播放" once.
+  void PressPlay(const std::string& link) {
     MainWindow& main = application->Main();
-    main.AddressBox()->setText(QString::fromStdString(bed_->MediaLink(page)));
+    main.AddressBox()->setText(QString::fromStdString(link));
     main.PlayButton()->click();
   }
+
+  static inline testing_support::PlayerBed* bed_ = nullptr;
+  static inline std::string* bedProblem_ = nullptr;
+  demo::DemoSite site;
+  QTemporaryDir directory;
+  FileLocations files;
+  testing_support::ScriptedDialogs dialogs;
+  std::unique_ptr<Application> application;
+};
+
+class PlayerPagesTest : public PlayerProgramFixture<testing::Test> {
+ protected:
+  using PlayerProgramFixture::PressPlay;
+  // Puts the page's video address into the address box and presses "播放" once.
+  void PressPlay(const PlayerPage& page) { PressPlay(bed_->MediaLink(page)); }
 
   PlayerState State() {
     const QJsonObject o = testing_support::ReadPlayerState(application->Main().Browser()->page());
@@ -148,14 +165,6 @@ class PlayerPagesTest : public testing::Test {
         << "the video did not play " << seconds << " s on from " << from << ": " << s;
     return s.time;
   }
-
-  static inline testing_support::PlayerBed* bed_ = nullptr;
-  static inline std::string* bedProblem_ = nullptr;
-  demo::DemoSite site;
-  QTemporaryDir directory;
-  FileLocations files;
-  testing_support::ScriptedDialogs dialogs;
-  std::unique_ptr<Application> application;
 };
 
 }  // namespace app

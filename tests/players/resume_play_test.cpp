@@ -9,12 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QWebEnginePage>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
 #include "app/app_test_helpers.h"
@@ -23,66 +21,33 @@
 #include "app/link_label.h"
 #include "app/resume_notice.h"
 #include "app/video_watch.h"
-#include "demo/demo_site.h"
 #include "library/saved_list_window.h"
 #include "platform/qt_text.h"
 #include "playback/kept_positions.h"
 #include "playback/play_time.h"
-#include "players/player_bed.h"
+#include "players/player_program_test.h"
 #include "players/player_state.h"
 #include "support/scripted_dialogs.h"
 #include "support/web_wait.h"
 
-namespace testing_support {
-void PrintTo(const PlayerPage& page, std::ostream* out) {
-  *out << page.name;
-}
-}  // namespace testing_support
-
 namespace app {
 namespace {
 
-using testing_support::kPlayerPages;
-using testing_support::PlayerPage;
-
-constexpr int kStartTimeoutMs = 15000;
-constexpr int kPlayedTimeoutMs = 40000;
+constexpr int kVideoStartTimeoutMs = 15000;
+constexpr int kPositionToldTimeoutMs = 40000;
 // Played this far, the link is past the shortest position worth resuming.
-constexpr double kPlayedSeconds = 13;
+constexpr double kLongPlaySeconds = 13;
 // Played only this far, it starts over.
 constexpr double kShortPlaySeconds = 4;
 constexpr int kPresses = 3;
 // From the press of "播放" the video is at its kept position within this time.
 constexpr int kResumedWithinMs = 5000;
 
-class ResumePlayTest : public testing::TestWithParam<PlayerPage> {
+class ResumePlayTest : public PlayerProgramFixture<testing::TestWithParam<PlayerPage>> {
  protected:
-  static void SetUpTestSuite() {
-    bed_ = new testing_support::PlayerBed(QINGHE_PLAYERS_DIR, QINGHE_PLAYER_MEDIA_DIR);
-    bedProblem_ = new std::string(bed_->Prepare());
-  }
-  static void TearDownTestSuite() {
-    delete bed_;
-    delete bedProblem_;
-  }
-
   void SetUp() override {
-    ASSERT_EQ(*bedProblem_, "");
-    ASSERT_TRUE(site.Start());
-    ASSERT_TRUE(directory.isValid());
-    const std::filesystem::path data = directory.path().toStdString();
-    files.credentialsDirectory = data;
-    files.recordFile = data / "record.dcb";
-    files.positionsFile = data / "positions.json";
-  }
-
-  void StartProgram(const PlayerPage& page) {
-    platform::Sites sites = site.Sites();
-    for (text::Text& address : sites.corePageAddress)
-      address = bed_->PageAddress(page);
-    application = std::make_unique<Application>(sites, &dialogs, nullptr, files);
-    application->Start();
-    ASSERT_TRUE(WaitForStartup(*application));
+    PlayerProgramFixture::SetUp();
+    files.positionsFile = std::filesystem::path(directory.path().toStdString()) / "positions.json";
   }
 
   // Closes the program as the user does, and lets it go.
@@ -90,11 +55,6 @@ class ResumePlayTest : public testing::TestWithParam<PlayerPage> {
     QTimer::singleShot(0, application.get(), [this] { application->Main().close(); });
     EXPECT_EQ(QApplication::exec(), 0);
     application.reset();
-  }
-
-  void PressPlay(const std::string& link) {
-    application->Main().AddressBox()->setText(QString::fromStdString(link));
-    application->Main().PlayButton()->click();
   }
 
   // The page's video time; -1 while the page does not tell.
@@ -112,7 +72,7 @@ class ResumePlayTest : public testing::TestWithParam<PlayerPage> {
     bool started = false;
     for (int press = 0; press < kPresses && !started; ++press) {
       PressPlay(link);
-      started = testing_support::WaitUntil([&] { return VideoTime() > 0; }, kStartTimeoutMs);
+      started = testing_support::WaitUntil([&] { return VideoTime() > 0; }, kVideoStartTimeoutMs);
     }
     ASSERT_TRUE(started) << "the video never started";
     ASSERT_TRUE(testing_support::WaitUntil(
@@ -120,27 +80,16 @@ class ResumePlayTest : public testing::TestWithParam<PlayerPage> {
           const auto kept = application->Watch().Positions().Find(link);
           return kept && kept->position >= seconds;
         },
-        kPlayedTimeoutMs))
+        kPositionToldTimeoutMs))
         << "the watcher never told a position of " << seconds << " s";
   }
-
-  static testing_support::PlayerBed* bed_;
-  static std::string* bedProblem_;
-  demo::DemoSite site;
-  QTemporaryDir directory;
-  FileLocations files;
-  testing_support::ScriptedDialogs dialogs;
-  std::unique_ptr<Application> application;
 };
-
-testing_support::PlayerBed* ResumePlayTest::bed_ = nullptr;
-std::string* ResumePlayTest::bedProblem_ = nullptr;
 
 TEST_P(ResumePlayTest, AVideoPlayedForAWhileGoesOnWhereItStoppedAfterARestart) {
   const PlayerPage& page = GetParam();
   const std::string link = bed_->MediaLink(page);
   StartProgram(page);
-  PlayUntil(link, kPlayedSeconds);
+  PlayUntil(link, kLongPlaySeconds);
   CloseProgram();
   {
     std::ifstream file(files.positionsFile);
@@ -151,7 +100,7 @@ TEST_P(ResumePlayTest, AVideoPlayedForAWhileGoesOnWhereItStoppedAfterARestart) {
   StartProgram(page);
   const auto kept = application->Watch().Positions().Find(link);
   ASSERT_TRUE(kept) << "the positions file lost the link";
-  ASSERT_GE(kept->position, kPlayedSeconds);
+  ASSERT_GE(kept->position, kLongPlaySeconds);
 
   // The saved list tells how far the link was watched, its columns unchanged.
   library::SavedListWindow& saved = *application->SavedList();
@@ -218,7 +167,7 @@ TEST_F(ResumeRulesTest, AVideoPlayedOnlyAFewSecondsStartsOverWithoutANotice) {
       << "the short position is still kept";
   double time = -1;
   ASSERT_TRUE(
-      testing_support::WaitUntil([&] { return (time = VideoTime()) > 0; }, kStartTimeoutMs));
+      testing_support::WaitUntil([&] { return (time = VideoTime()) > 0; }, kVideoStartTimeoutMs));
   EXPECT_LT(time, kShortPlaySeconds - 1);
   testing_support::WaitUntil([] { return false; }, 1000);
   EXPECT_FALSE(application->Notice()->isVisible());

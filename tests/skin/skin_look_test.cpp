@@ -29,6 +29,18 @@
 
 namespace {
 
+// The program's skin loading with the stored library and skins, in directories of its own;
+// `exits` collects the codes it would end the program with.
+struct StoredSkinLoading {
+  library_testing::TemporaryDirectory program;
+  library_testing::TemporaryDirectory data;
+  testing_support::ScriptedDialogs dialogs;
+  std::vector<int> exits;
+  app::SkinLoading loading{{program.path(), data.path(), skin::StoredLibraryImage(),
+                            skin::StoredSkin, &dialogs,
+                            [this](int code) { exits.push_back(code); }}};
+};
+
 // A window of standard controls; the edit box's frame runs down x = 20.
 struct SampleWindow {
   SampleWindow() {
@@ -99,16 +111,11 @@ TEST(SkinLookTest, SkinTwentyFiveChangesTheDrawnColoursAndTheModeKeepsTheFrames)
   platform::SetVisualStyleMode(3);
   const QImage before = sample.Grab();
 
-  library_testing::TemporaryDirectory program;
-  library_testing::TemporaryDirectory data;
-  testing_support::ScriptedDialogs dialogs;
-  std::vector<int> exits;
-  app::SkinLoading loading({program.path(), data.path(), skin::StoredLibraryImage(),
-                            skin::StoredSkin, &dialogs,
-                            [&exits](int code) { exits.push_back(code); }});
+  StoredSkinLoading skins;
+  app::SkinLoading& loading = skins.loading;
   loading.EnableSkinAero();
   loading.ApplySkin(app::kProgramSkin);
-  ASSERT_TRUE(exits.empty());
+  ASSERT_TRUE(skins.exits.empty());
   const QImage after = sample.Grab();
 
   EXPECT_GT(DifferentPixels(before, after), before.width() * before.height() / 2)
@@ -257,20 +264,15 @@ int InkOn(const QImage& image, QColor ground) {
 // control looks other than an enabled one, a drop-down box shows its arrow, and a ticked check
 // box is a filled square with a tick rather than a dot in a ring.
 TEST(SkinLookTest, EverySkinShowsDisabledControlsArrowsAndTicks) {
-  library_testing::TemporaryDirectory program;
-  library_testing::TemporaryDirectory data;
-  testing_support::ScriptedDialogs dialogs;
-  std::vector<int> exits;
-  app::SkinLoading loading({program.path(), data.path(), skin::StoredLibraryImage(),
-                            skin::StoredSkin, &dialogs,
-                            [&exits](int code) { exits.push_back(code); }});
+  StoredSkinLoading skins;
+  app::SkinLoading& loading = skins.loading;
   LookWindow look;
   for (int number = 0; number <= 33; ++number) {
     SCOPED_TRACE(number == 0 ? std::string("no skin, visual-style mode 3")
                              : "skin " + std::to_string(number));
     platform::SetVisualStyleMode(3);
     if (number > 0) loading.ApplySkin(number);
-    ASSERT_TRUE(exits.empty());
+    ASSERT_TRUE(skins.exits.empty());
 
     const std::pair<QWidget*, QWidget*> twins[] = {{look.edits[0], look.edits[1]},
                                                    {look.combos[0], look.combos[1]},

@@ -131,6 +131,17 @@ TEST(ReplaceAllTest, ReplacesOnCharacterBoundaries) {
   EXPECT_EQ(ReplaceAll("#引号x#引号", "#引号", "\""), "\"x\"");
 }
 
+TEST(StartsWithIgnoringCaseTest, FoldsOnlyTheTextsCapitals) {
+  EXPECT_TRUE(StartsWithIgnoringCase("HTTPS://a", "https:"));
+  EXPECT_TRUE(StartsWithIgnoringCase("hTtPs", "https"));
+  EXPECT_TRUE(StartsWithIgnoringCase("abc", ""));
+  EXPECT_FALSE(StartsWithIgnoringCase("http://a", "https"));
+  EXPECT_FALSE(StartsWithIgnoringCase("htt", "http"));
+  EXPECT_FALSE(StartsWithIgnoringCase("", "h"));
+  // The prefix is taken as lower case already; its capitals never match.
+  EXPECT_FALSE(StartsWithIgnoringCase("https", "HTTPS"));
+}
+
 TEST(SplitTest, FollowsTheSeparatorRules) {
   using Members = std::vector<std::string>;
   EXPECT_EQ(Split("a,b", ","), (Members{"a", "b"}));
