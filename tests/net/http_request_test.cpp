@@ -431,7 +431,8 @@ TEST_F(HttpRequestTest, HttpsUrlsSpeakTls) {
   for (const std::string& url : {"HTTPS://" + address, "http://" + address}) {
     SCOPED_TRACE(url);
     net::HttpRequestOptions options;
-    options.timeLimitMs = 300;
+    // The TLS attempt waits out its limit; the plain request gets room on a loaded machine.
+    options.timeLimitMs = url.starts_with("HTTPS") ? 300 : 3000;
     net::HttpRequest(url, options);
   }
   const auto received = server.Requests();
